@@ -1,0 +1,29 @@
+// Conversions between the texts of the input and result fields and numbers, with one character
+// as decimal separator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// A decimal number: blanks (spaces only), an optional sign, digits with at most one decimal
+// separator, an optional exponent, blanks. The value is correctly rounded to extended precision.
+// A text that is not such a number, or whose value overflows extended precision, raises
+// EConvertError "'<text>' is not a valid floating point value".
+long double ParseFloatText(std::string_view text, char decimalSeparator);
+
+// A 32-bit integer: leading blanks, then an optionally signed decimal number in range, or a
+// hexadecimal pattern after "$", "x", "X", "0x" or "0X" of at most 8 significant digits.
+// Anything else raises EConvertError "'<text>' is not a valid integer value".
+int32_t ParseIntegerText(std::string_view text);
+
+// The general format with 15 significant digits: fixed notation from 0.0001 up to below 1e15,
+// scientific notation ("1,5E-7") elsewhere, no trailing zeros, "0" for zero.
+std::string FormatResultText(long double value, char decimalSeparator);
+
+// The first character of the user's locale's decimal symbol, "." when it cannot be read.
+char ReadDecimalSeparator();
+
+}  // namespace orvane
