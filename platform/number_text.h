@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,10 +21,21 @@ long double ParseFloatText(std::string_view text, char decimalSeparator);
 int32_t ParseIntegerText(std::string_view text);
 
 // The general format with 15 significant digits: fixed notation from 0.0001 up to below 1e15,
-// scientific notation ("1,5E-7") elsewhere, no trailing zeros, "0" for zero.
+// scientific notation ("1,5E-7") elsewhere, no trailing zeros, "0" for zero of either sign and
+// for values below the normal extended range. The digits are the exact binary value rounded to
+// 18 digits (halves to even), then to 15 (halves up). Infinities and NaN, which no calculation
+// produces, are written "INF", "-INF" and "NAN".
 std::string FormatResultText(long double value, char decimalSeparator);
 
-// The first character of the user's locale's decimal symbol, "." when it cannot be read.
+// The decimal separator of the user's locale: the locale that LC_ALL, LC_NUMERIC or LANG names
+// (the first that is set and not empty), read without changing the process locale. "." when the
+// locale cannot be loaded or its decimal symbol is not exactly one byte.
 char ReadDecimalSeparator();
+
+// The steps of ReadDecimalSeparator, on their own for tests: the locale name that the
+// environment selects ("C" when none is set), looked up through `lookup` (getenv), and the
+// separator of a named locale.
+std::string SelectedNumericLocaleName(const std::function<const char*(const char*)>& lookup);
+char DecimalSeparatorOfLocale(const std::string& localeName);
 
 }  // namespace orvane

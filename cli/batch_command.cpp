@@ -1,0 +1,70 @@
+// `orvane batch`: TEC for every row of a CSV file, streamed.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/batch.h"
+#include "cli/commands.h"
+#include "cli/errors.h"
+#include "cli/files.h"
+#include "cli/group_delay.h"
+#include "cli/option_texts.h"
+#include "model/coefficients.h"
+#include "model/tec_model.h"
+
+namespace orvane::cli {
+
+namespace {
+
+struct BatchOptions {
+    std::string coefficientFile = kCoefficientFileName;
+    std::string input;
+    std::string output;
+    std::optional<std::string> delay;
+};
+
+constexpr const char* kBatchExamples = R"(Input: CSV with a header line naming the columns lat, lon, ut, month, day and f107
+in any order; other columns are passed through. Output: the same rows with tec (and delay_m
+with --delay) and error appended. A row that cannot be computed gets an empty tec and its
+message in error; the run goes on, and the exit status is 1 if any row failed.
+
+Examples:
+  orvane batch --input points.csv --output tec.csv
+  printf 'lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n' | orvane batch
+  orvane batch --coefficients data/aio.bin --delay L1 < points.csv > tec.csv
+)";
+
+void RunBatchCommand(const BatchOptions& options) {
+    const std::optional<long double> frequency =
+        options.delay ? std::optional(ParseDelayFrequency(*options.delay)) : std::nullopt;
+    if (SameExistingFile(options.input, options.output)) {
+        throw UsageError("the output file '" + options.output + "' is the input file");
+    }
+    const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
+    InputFile input(options.input);
+    OutputFile output(options.output);
+    const BatchSummary summary = RunBatch(input.Stream(), output.Stream(), coefficients, frequency);
+    output.Finish();
+    if (input.Stream().bad()) throw Exception("cannot read the input");
+    if (summary.failedRows > 0) {
+        throw CommandFailed(std::to_string(summary.failedRows) + " of " + std::to_string(summary.rows) +
+                                " rows failed (see the error column)",
+                            kExitFailure);
+    }
+}
+
+}  // namespace
+
+void AddBatchCommand(CLI::App& app) {
+    auto options = std::make_shared<BatchOptions>();
+    CLI::App* command = app.add_subcommand("batch", "TEC for every row of a CSV file");
+    AddCoefficientsOption(*command, options->coefficientFile);
+    command->add_option("--input", options->input, "CSV input (default: standard input)")->type_name("FILE");
+    command->add_option("--output", options->output, "CSV output (default: standard output)")->type_name("FILE");
+    AddDelayOption(*command, options->delay);
+    command->footer(kBatchExamples);
+    command->callback([options] { RunBatchCommand(*options); });
+}
+
+}  // namespace orvane::cli

@@ -1,0 +1,15 @@
+// The `orvane` command line: the subcommands, their parsing and how errors end the program.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace orvane::cli {
+
+// The application with every subcommand registered.
+void RegisterCommands(CLI::App& app);
+
+// Parses the arguments, runs the chosen subcommand and returns the exit status. Help goes to
+// stdout with status 0; every error is one line on stderr with a non-zero status.
+int RunCommandLine(int argc, const char* const* argv);
+
+}  // namespace orvane::cli

@@ -1,0 +1,13 @@
+// The subcommands of the `orvane` tool. Each adds itself to the application with its options,
+// help text and the callback that runs it; a new subcommand is one more such function, listed
+// in RegisterCommands (command_line.cpp).
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace orvane::cli {
+
+void AddPointCommand(CLI::App& app);
+void AddBatchCommand(CLI::App& app);
+
+}  // namespace orvane::cli

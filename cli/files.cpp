@@ -1,0 +1,59 @@
+#include "cli/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "platform/exceptions.h"
+
+namespace orvane::cli {
+
+namespace {
+
+bool IsStandardStream(const std::string& name) { return name.empty() || name == "-"; }
+
+std::string Reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+
+}  // namespace
+
+InputFile::InputFile(const std::string& name) : name_(name), stream_(&std::cin) {
+    if (IsStandardStream(name)) return;
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) {
+        throw Exception("cannot open input file '" + name + "': it is a directory");
+    }
+    file_ = std::make_unique<std::ifstream>();
+    errno = 0;
+    file_->open(name, std::ios::binary);
+    if (!file_->is_open()) throw Exception("cannot open input file '" + name + "': " + Reason());
+    stream_ = file_.get();
+}
+
+OutputFile::OutputFile(const std::string& name) : name_(name), stream_(&std::cout) {
+    if (IsStandardStream(name)) return;
+    file_ = std::make_unique<std::ofstream>();
+    errno = 0;
+    file_->open(name, std::ios::binary | std::ios::trunc);
+    if (!file_->is_open()) throw Exception("cannot open output file '" + name + "': " + Reason());
+    stream_ = file_.get();
+}
+
+void OutputFile::Finish() {
+    errno = 0;
+    stream_->flush();
+    if (file_) file_->close();
+    if (!*stream_) {
+        const std::string target = file_ ? "output file '" + name_ + "'" : "standard output";
+        throw Exception("cannot write " + target + ": " + Reason());
+    }
+}
+
+bool SameExistingFile(const std::string& a, const std::string& b) {
+    if (IsStandardStream(a) || IsStandardStream(b)) return false;
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+}  // namespace orvane::cli

@@ -1,0 +1,43 @@
+// The input and output streams of a command: a named file or standard input/output.
+#pragma once
+
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace orvane::cli {
+
+// A named file opened for reading, or standard input when the name is empty or "-".
+// A file that cannot be opened raises Exception "cannot open input file 'x': <reason>".
+class InputFile {
+public:
+    explicit InputFile(const std::string& name);
+    std::istream& Stream() { return *stream_; }
+    const std::string& Name() const { return name_; }
+
+private:
+    std::string name_;
+    std::unique_ptr<std::ifstream> file_;
+    std::istream* stream_;
+};
+
+// A named file created (or truncated) for writing, or standard output when the name is empty
+// or "-". Finish() flushes and raises Exception when anything could not be written.
+class OutputFile {
+public:
+    explicit OutputFile(const std::string& name);
+    std::ostream& Stream() { return *stream_; }
+    void Finish();
+
+private:
+    std::string name_;
+    std::unique_ptr<std::ofstream> file_;
+    std::ostream* stream_;
+};
+
+// True when both names are files and the same file (writing one would destroy the other).
+bool SameExistingFile(const std::string& a, const std::string& b);
+
+}  // namespace orvane::cli

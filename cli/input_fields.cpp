@@ -1,0 +1,44 @@
+#include "cli/input_fields.h"
+
+#include "platform/exceptions.h"
+#include "platform/float_store.h"
+#include "platform/number_text.h"
+
+namespace orvane::cli {
+
+namespace {
+
+[[noreturn]] void RaiseNamed(std::string_view name, const Exception& error) {
+    throw Exception(std::string(name) + ": " + error.Message());
+}
+
+}  // namespace
+
+float ReadFloatField(std::string_view name, std::string_view text) {
+    try {
+        return StoreSingle(ParseFloatText(text, kDecimalSeparator));
+    } catch (const Exception& error) {
+        RaiseNamed(name, error);
+    }
+}
+
+int32_t ReadIntegerField(std::string_view name, std::string_view text) {
+    try {
+        return ParseIntegerText(text);
+    } catch (const Exception& error) {
+        RaiseNamed(name, error);
+    }
+}
+
+ModelInputs ReadModelInputs(const InputTexts& texts, const InputNames& names) {
+    ModelInputs inputs;
+    inputs.longitude = ReadFloatField(names.longitude, texts.longitude);
+    inputs.ut = ReadFloatField(names.ut, texts.ut);
+    inputs.latitude = ReadFloatField(names.latitude, texts.latitude);
+    inputs.f107 = ReadFloatField(names.f107, texts.f107);
+    inputs.month = ReadIntegerField(names.month, texts.month);
+    inputs.day = ReadIntegerField(names.day, texts.day);
+    return inputs;
+}
+
+}  // namespace orvane::cli

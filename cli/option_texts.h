@@ -1,0 +1,31 @@
+// Options shared by the subcommands. Values are taken as texts and converted afterwards by the
+// fields' number rules, so that every command reads numbers the same way.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "model/tec_model.h"
+
+namespace orvane::cli {
+
+struct ModelInputTexts {
+    std::string latitude, longitude, ut, month, day, f107;
+};
+
+// --lat, --lon, --ut, --month, --day, --f107, all required.
+void AddModelInputOptions(CLI::App& command, ModelInputTexts& texts);
+
+// Converts the option texts; a bad value raises UsageError naming the option
+// ("--lat: 'x' is not a valid floating point value").
+ModelInputs ReadModelInputOptions(const ModelInputTexts& texts);
+
+// --coefficients FILE, "aio.bin" in the current directory when not given.
+void AddCoefficientsOption(CLI::App& command, std::string& file);
+
+// --delay FREQ: a signal name or a frequency in MHz.
+void AddDelayOption(CLI::App& command, std::optional<std::string>& frequency);
+
+}  // namespace orvane::cli

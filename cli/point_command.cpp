@@ -1,0 +1,54 @@
+// `orvane point`: TEC at one set of inputs, written as the window's result field shows it.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/group_delay.h"
+#include "cli/input_fields.h"
+#include "cli/option_texts.h"
+#include "model/tec_model.h"
+#include "platform/number_text.h"
+
+namespace orvane::cli {
+
+namespace {
+
+struct PointOptions {
+    ModelInputTexts inputs;
+    std::string coefficientFile = kCoefficientFileName;
+    std::optional<std::string> delay;
+};
+
+constexpr const char* kPointExamples = R"(Examples:
+  orvane point --lat 45 --lon 50 --ut 13.75 --month 3 --day 4 --f107 125.3
+  orvane point --lat=-33.9 --lon=18.4 --ut 0.5 --month 12 --day 21 --f107 70 --coefficients data/aio.bin
+  orvane point --lat 45 --lon 50 --ut 13.75 --month 3 --day 4 --f107 125.3 --delay L1
+Prints TEC in TECU on one line; with --delay, the group delay in metres on a second line.
+Negative values can also be given as --lon -50.
+)";
+
+void RunPoint(const PointOptions& options) {
+    const ModelInputs inputs = ReadModelInputOptions(options.inputs);
+    const std::optional<long double> frequency =
+        options.delay ? std::optional(ParseDelayFrequency(*options.delay)) : std::nullopt;
+    const long double tec = ComputeTec(inputs, options.coefficientFile);
+    std::string text = FormatResultText(tec, kDecimalSeparator) + '\n';
+    if (frequency) text += FormatResultText(GroupDelayMetres(tec, *frequency), kDecimalSeparator) + '\n';
+    std::cout << text << std::flush;
+}
+
+}  // namespace
+
+void AddPointCommand(CLI::App& app) {
+    auto options = std::make_shared<PointOptions>();
+    CLI::App* command = app.add_subcommand("point", "TEC in TECU at one latitude, longitude and time");
+    AddModelInputOptions(*command, options->inputs);
+    AddCoefficientsOption(*command, options->coefficientFile);
+    AddDelayOption(*command, options->delay);
+    command->footer(kPointExamples);
+    command->callback([options] { RunPoint(*options); });
+}
+
+}  // namespace orvane::cli
