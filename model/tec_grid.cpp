@@ -1,0 +1,291 @@
+// The grid evaluator: the arithmetic of EvaluateTec, with each factor formed once for all the
+// points that share it, and the 120-term sums of a tile of neighbouring points run side by side:
+// each sum is a chain of 120 dependent single-precision stores, and independent chains overlap in
+// the pipeline. Work is split into parts of one row tile by a chunk of columns, so that all cores
+// get an even share even of a small grid.
+#include "model/tec_grid.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/float_store.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr int32_t kLastLatitudeNode = kLatitudeNodes - 1;
+constexpr int32_t kLastUtNode = kUtNodes - 1;
+constexpr std::size_t kTerms = kTermCount;
+constexpr std::size_t kLatitudeProfiles = kUtTerms * kSeasonTerms * kLatitudeTerms;
+
+// The interpolation of EvaluateTec, written the same way so that it rounds the same way:
+// (b - a) in 32-bit integers, times the fraction, plus a; the last node stands for itself.
+template <std::size_t N>
+long double Profile(const std::array<int16_t, N>& row, const GridPosition& position,
+                    int32_t lastNode = -1) {
+    const int32_t a = row[position.index];
+    if (position.index == lastNode) return a;
+    const int32_t b = row[position.index + 1];
+    return static_cast<long double>(b - a) * position.fraction + a;
+}
+
+long double FluxFactor(int32_t e0, int32_t e1, float f107) {
+    return -((static_cast<long double>(e1 - e0) * f107 + static_cast<long double>(60 * e0)) -
+             static_cast<long double>(240 * e1));
+}
+
+constexpr std::size_t UtSeasonIndex(int u, int s) { return static_cast<std::size_t>(u * kSeasonTerms + s); }
+constexpr std::size_t LatitudeIndex(int u, int s, int l) { return UtSeasonIndex(u, s) * kLatitudeTerms + l; }
+constexpr std::size_t TermIndex(int u, int s, int l, int g) { return LatitudeIndex(u, s, l) * kLongitudeTerms + g; }
+
+// LocateInputs places all inputs at once; the grid needs one axis at a time, so the other inputs
+// are set to values inside the model's range and their positions are not used.
+LocatedInputs Locate(float latitude, float longitude, float ut, float f107, int32_t month, int32_t day) {
+    return LocateInputs(ModelInputs{latitude, longitude, ut, f107, month, day});
+}
+constexpr float kAnyLatitude = 0.0f;
+constexpr float kAnyLongitude = 0.0f;
+constexpr float kAnyUt = 1.0f;
+
+unsigned WorkerCount(unsigned requested, std::size_t jobs) {
+    unsigned workers = requested != 0 ? requested : std::max(1u, std::thread::hardware_concurrency());
+    if (jobs < workers) workers = static_cast<unsigned>(std::max<std::size_t>(jobs, 1));
+    return workers;
+}
+
+// Runs job(0) .. job(jobCount - 1) on `requested` threads (0: one per core). Each job writes its
+// own part of the output, so the result does not depend on which thread ran it. The first error
+// (by job number) is raised in the caller once all threads have stopped.
+template <typename Job>
+void RunJobs(std::size_t jobCount, unsigned requested, const Job& job, const GridProgress& progress) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    std::size_t done = 0;
+    std::size_t errorJob = std::numeric_limits<std::size_t>::max();
+    std::exception_ptr error;
+
+    auto work = [&] {
+        for (;;) {
+            const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
+            if (index >= jobCount || failed.load(std::memory_order_relaxed)) return;
+            try {
+                job(index);
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                if (index < errorJob) {
+                    errorJob = index;
+                    error = std::current_exception();
+                }
+                failed.store(true, std::memory_order_relaxed);
+                return;
+            }
+            if (progress) {
+                const std::lock_guard lock(mutex);
+                progress(++done, jobCount);
+            }
+        }
+    };
+
+    const unsigned workers = WorkerCount(requested, jobCount);
+    if (workers == 1) {
+        work();
+    } else {
+        std::vector<std::jthread> threads;
+        threads.reserve(workers - 1);
+        for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
+        work();
+    }  // the jthreads join here
+    if (error) std::rethrow_exception(error);
+}
+
+constexpr std::size_t kTileRows = TecGridEvaluator::kTileRows;
+constexpr std::size_t kTileColumns = TecGridEvaluator::kTileColumns;
+// Column blocks per part of the work: 32 columns.
+constexpr std::size_t kChunkBlocks = 8;
+
+// The rounding of a store that cannot overflow: the caller has bounded the value beforehand.
+inline float RoundToSingle(long double value) { return static_cast<float>(value); }
+
+using TileSums = std::array<std::array<float, kTileColumns>, kTileRows>;
+
+// The 120 additions of every point of a tile, term by term. Each point's additions are those of
+// EvaluateTec in its order: sum = Store(Gv * P + sum).
+template <float (*Store)(long double)>
+TileSums SumTile(const long double* products, const long double* gv) {
+    TileSums sums;
+    for (auto& row : sums) row.fill(+0.0f);
+    for (std::size_t t = 0; t < kTerms; ++t) {
+        long double p[kTileRows];
+#pragma GCC unroll 4
+        for (std::size_t r = 0; r < kTileRows; ++r) p[r] = products[r * kTerms + t];
+#pragma GCC unroll 4
+        for (std::size_t lane = 0; lane < kTileColumns; ++lane) {
+            const long double g = gv[t * kTileColumns + lane];
+#pragma GCC unroll 4
+            for (std::size_t r = 0; r < kTileRows; ++r) sums[r][lane] = Store(g * p[r] + sums[r][lane]);
+        }
+    }
+    return sums;
+}
+
+}  // namespace
+
+TecGridEvaluator::TecGridEvaluator(const CoefficientSet& coefficients, std::vector<float> latitudes,
+                                   std::vector<float> longitudes, int32_t month, int32_t day, float f107)
+    : coefficients_(coefficients),
+      latitudes_(std::move(latitudes)),
+      longitudes_(std::move(longitudes)),
+      month_(month),
+      day_(day),
+      f107_(f107) {
+    const GridPosition season = Locate(kAnyLatitude, kAnyLongitude, kAnyUt, f107_, month_, day_).SeasonPosition;
+    std::vector<GridPosition> rowPositions;
+    for (float latitude : latitudes_)
+        rowPositions.push_back(Locate(latitude, kAnyLongitude, kAnyUt, f107_, month_, day_).LatitudePosition);
+    std::vector<GridPosition> columnPositions;
+    for (float longitude : longitudes_)
+        columnPositions.push_back(Locate(kAnyLatitude, longitude, kAnyUt, f107_, month_, day_).LongitudePosition);
+
+    const CoefficientSet& c = coefficients_;
+    for (int u = 0; u < kUtTerms; ++u)
+        for (int s = 0; s < kSeasonTerms; ++s) {
+            seasonProfiles_[UtSeasonIndex(u, s)] = StoreSingle(Profile(c.SeasonTable[u][s], season));
+            for (int l = 0; l < kLatitudeTerms; ++l)
+                for (int g = 0; g < kLongitudeTerms; ++g) {
+                    const auto& flux = c.FluxTable[u][s][l][g];
+                    fluxFactors_[TermIndex(u, s, l, g)] = StoreSingle(FluxFactor(flux[0], flux[1], f107_));
+                }
+        }
+
+    latitudeProfiles_.resize(latitudes_.size() * kLatitudeProfiles);
+    for (std::size_t row = 0; row < latitudes_.size(); ++row)
+        for (int u = 0; u < kUtTerms; ++u)
+            for (int s = 0; s < kSeasonTerms; ++s)
+                for (int l = 0; l < kLatitudeTerms; ++l)
+                    latitudeProfiles_[row * kLatitudeProfiles + LatitudeIndex(u, s, l)] = StoreSingle(
+                        Profile(c.LatitudeTable[u][s][l], rowPositions[row], kLastLatitudeNode));
+
+    // Columns past the last one in the final block get profile 0: their sums stay 0 and are dropped.
+    columnBlocks_ = (longitudes_.size() + kTileColumns - 1) / kTileColumns;
+    longitudeProfiles_.assign(columnBlocks_ * kTerms * kTileColumns, 0.0L);
+    for (std::size_t column = 0; column < longitudes_.size(); ++column) {
+        long double* block = &longitudeProfiles_[(column / kTileColumns) * kTerms * kTileColumns];
+        const std::size_t lane = column % kTileColumns;
+        for (int u = 0; u < kUtTerms; ++u)
+            for (int s = 0; s < kSeasonTerms; ++s)
+                for (int l = 0; l < kLatitudeTerms; ++l)
+                    for (int g = 0; g < kLongitudeTerms; ++g)
+                        block[TermIndex(u, s, l, g) * kTileColumns + lane] =
+                            Profile(c.LongitudeTable[u][s][l][g], columnPositions[column]);
+    }
+    for (std::size_t i = 0; i < longitudeProfiles_.size(); ++i) {
+        long double& largest = largestLongitudeProfiles_[(i / kTileColumns) % kTerms];
+        largest = std::max(largest, std::fabs(longitudeProfiles_[i]));
+    }
+}
+
+TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) const {
+    const GridPosition position = Locate(kAnyLatitude, kAnyLongitude, ut, f107_, month_, day_).UtPosition;
+    UtSeasonProducts utSeason{};
+    for (int u = 0; u < kUtTerms; ++u) {
+        const float uv = StoreSingle(Profile(coefficients_.UtTable[u], position, kLastUtNode));
+        for (int s = 0; s < kSeasonTerms; ++s)
+            utSeason[UtSeasonIndex(u, s)] = static_cast<long double>(uv) * seasonProfiles_[UtSeasonIndex(u, s)];
+    }
+
+    EpochProducts epoch;
+    const std::size_t rows = latitudes_.size();
+    epoch.products.assign(RowTileCount() * kTileRows * kTerms, 0.0L);
+    epoch.mayOverflow.assign(rows, 0);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const float* lv = &latitudeProfiles_[row * kLatitudeProfiles];
+        long double* products = &epoch.products[row * kTerms];
+        for (int u = 0; u < kUtTerms; ++u)
+            for (int s = 0; s < kSeasonTerms; ++s)
+                for (int l = 0; l < kLatitudeTerms; ++l)
+                    for (int g = 0; g < kLongitudeTerms; ++g) {
+                        const std::size_t t = TermIndex(u, s, l, g);
+                        products[t] = (utSeason[UtSeasonIndex(u, s)] * lv[LatitudeIndex(u, s, l)]) *
+                                      static_cast<long double>(fluxFactors_[t]);
+                    }
+        epoch.mayOverflow[row] = SumBound(products) >= kSingleOverflowThreshold / 2;
+    }
+    return epoch;
+}
+
+// An upper bound of every partial sum of a row: the sum of |Gv| * |P| over the terms, with the
+// largest |Gv| of all columns. Each store adds at most a relative 2^-24, so 120 of them stay far
+// below the factor 2 that the caller allows; a row within that factor of the single-precision
+// limit takes the checked stores of StoreSingle.
+long double TecGridEvaluator::SumBound(const long double* rowProducts) const {
+    long double bound = 0;
+    for (std::size_t t = 0; t < kTerms; ++t) bound += largestLongitudeProfiles_[t] * std::fabs(rowProducts[t]);
+    return bound;
+}
+
+std::size_t TecGridEvaluator::RowTileCount() const { return (latitudes_.size() + kTileRows - 1) / kTileRows; }
+
+std::size_t TecGridEvaluator::ColumnChunkCount() const { return (columnBlocks_ + kChunkBlocks - 1) / kChunkBlocks; }
+
+void TecGridEvaluator::EvaluatePart(const EpochProducts& epoch, std::size_t rowTile, std::size_t chunk,
+                                    long double* map) const {
+    const std::size_t rows = latitudes_.size(), columns = longitudes_.size();
+    const std::size_t firstRow = rowTile * kTileRows;
+    const std::size_t tileRows = std::min(kTileRows, rows - firstRow);
+    const long double* products = &epoch.products[firstRow * kTerms];
+    const bool mayOverflow = std::any_of(epoch.mayOverflow.begin() + static_cast<std::ptrdiff_t>(firstRow),
+                                         epoch.mayOverflow.begin() + static_cast<std::ptrdiff_t>(firstRow + tileRows),
+                                         [](char flag) { return flag != 0; });
+    const std::size_t lastBlock = std::min(columnBlocks_, (chunk + 1) * kChunkBlocks);
+    for (std::size_t block = chunk * kChunkBlocks; block < lastBlock; ++block) {
+        const long double* gv = &longitudeProfiles_[block * kTerms * kTileColumns];
+        const TileSums sums = mayOverflow ? SumTile<StoreSingle>(products, gv) : SumTile<RoundToSingle>(products, gv);
+        const std::size_t firstColumn = block * kTileColumns;
+        const std::size_t tileColumns = std::min(kTileColumns, columns - firstColumn);
+        for (std::size_t r = 0; r < tileRows; ++r)
+            for (std::size_t lane = 0; lane < tileColumns; ++lane)
+                map[(firstRow + r) * columns + firstColumn + lane] = ScaleTecSum(sums[r][lane]);
+    }
+}
+
+std::vector<long double> TecGridEvaluator::EvaluateAt(float ut, unsigned threads,
+                                                      const GridProgress& progress) const {
+    const EpochProducts epoch = EpochProductsAt(ut);
+    std::vector<long double> map(PointCount());
+    // Parts in column-chunk order: consecutive parts share the same longitude profiles in cache.
+    const std::size_t rowTiles = RowTileCount();
+    RunJobs(
+        rowTiles * ColumnChunkCount(), threads,
+        [&](std::size_t part) { EvaluatePart(epoch, part % rowTiles, part / rowTiles, map.data()); }, progress);
+    return map;
+}
+
+std::vector<std::vector<long double>> TecGridEvaluator::EvaluateSeries(std::span<const float> uts,
+                                                                       unsigned threads) const {
+    std::vector<EpochProducts> epochs;
+    std::vector<std::vector<long double>> maps;
+    for (float ut : uts) {
+        epochs.push_back(EpochProductsAt(ut));
+        maps.emplace_back(PointCount());
+    }
+    const std::size_t rowTiles = RowTileCount();
+    const std::size_t partsPerMap = rowTiles * ColumnChunkCount();
+    RunJobs(
+        uts.size() * partsPerMap, threads,
+        [&](std::size_t job) {
+            const std::size_t epoch = job / partsPerMap, part = job % partsPerMap;
+            EvaluatePart(epochs[epoch], part % rowTiles, part / rowTiles, maps[epoch].data());
+        },
+        {});
+    return maps;
+}
+
+}  // namespace orvane

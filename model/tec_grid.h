@@ -1,0 +1,87 @@
+// TEC over a latitude x longitude grid for one date and F10.7, at one or more universal times.
+//
+// Every value is bit for bit the long double that EvaluateTec gives at that point: the same
+// stores through StoreSingle and the same 120 additions in the same order. What does not change
+// across the grid is formed once: the season profiles and flux factors per grid, the UT profiles
+// per epoch, the products ((Uv * Sv) * Lv) * Fv per latitude row and the longitude profiles per
+// column. Rows are spread over threads; the result does not depend on the thread count.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "model/coefficients.h"
+#include "model/tec_model.h"
+
+namespace orvane {
+
+// Called as the work goes on with the parts done so far and the parts in all. Calls are
+// serialised, but may come from any of the worker threads.
+using GridProgress = std::function<void(std::size_t partsDone, std::size_t partCount)>;
+
+class TecGridEvaluator {
+public:
+    // Locates every latitude and longitude of the grid (LocateInputs, which raises Exception for a
+    // longitude or date outside the model's range) and forms the factors that do not depend on UT.
+    // A flux factor beyond the single-precision range raises EOverflow, as in EvaluateTec.
+    TecGridEvaluator(const CoefficientSet& coefficients, std::vector<float> latitudes,
+                     std::vector<float> longitudes, int32_t month, int32_t day, float f107);
+
+    const std::vector<float>& Latitudes() const { return latitudes_; }
+    const std::vector<float>& Longitudes() const { return longitudes_; }
+    std::size_t PointCount() const { return latitudes_.size() * longitudes_.size(); }
+
+    // TEC in TECU at universal time `ut` for every grid point, row by row (latitudes), each row
+    // column by column (longitudes). A UT outside the model's range raises Exception; a term sum
+    // beyond the single-precision range at any point raises EOverflow. `threads` 0 uses every
+    // core.
+    std::vector<long double> EvaluateAt(float ut, unsigned threads = 0,
+                                        const GridProgress& progress = {}) const;
+
+    // One map per universal time, in the order given.
+    std::vector<std::vector<long double>> EvaluateSeries(std::span<const float> uts,
+                                                         unsigned threads = 0) const;
+
+    // The points whose 120-term sums run side by side: tiles of kTileRows latitudes by
+    // kTileColumns longitudes. A longitude profile, once loaded, serves every row of the tile.
+    static constexpr std::size_t kTileRows = 4;
+    static constexpr std::size_t kTileColumns = 4;
+
+private:
+    // Products of the UT and season profiles, one per (u, s), for one epoch.
+    using UtSeasonProducts = std::array<long double, kUtTerms * kSeasonTerms>;
+
+    // ((Uv * Sv) * Lv) * Fv of every row and term for one epoch, rows padded to whole tiles with
+    // zeros, and whether a row's term sums could come near the single-precision limit.
+    struct EpochProducts {
+        std::vector<long double> products;
+        std::vector<char> mayOverflow;
+    };
+
+    EpochProducts EpochProductsAt(float ut) const;
+    long double SumBound(const long double* rowProducts) const;
+    std::size_t RowTileCount() const;
+    std::size_t ColumnChunkCount() const;
+    // Evaluates the tiles of one row tile and one chunk of columns into the map.
+    void EvaluatePart(const EpochProducts& epoch, std::size_t rowTile, std::size_t chunk, long double* map) const;
+
+    const CoefficientSet coefficients_;
+    std::vector<float> latitudes_;
+    std::vector<float> longitudes_;
+    int32_t month_;
+    int32_t day_;
+    float f107_;
+    std::array<float, kUtTerms * kSeasonTerms> seasonProfiles_{};  // Sv per (u, s)
+    std::array<float, kTermCount> fluxFactors_{};                  // Fv per term
+    std::vector<float> latitudeProfiles_;                          // Lv per row and (u, s, l)
+    // Longitude profiles Gv in blocks of kTileColumns columns: block, term, column in block.
+    std::vector<long double> longitudeProfiles_;
+    std::size_t columnBlocks_ = 0;
+    std::array<long double, kTermCount> largestLongitudeProfiles_{};  // max |Gv| over the columns
+};
+
+}  // namespace orvane
