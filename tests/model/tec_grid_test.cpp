@@ -139,10 +139,7 @@ TEST(TecGrid, ResultDoesNotDependOnTheThreadCount) {
                                 3, 95.0f);
     const std::vector<long double> single = grid.EvaluateAt(5.5f, 1);
     for (unsigned threads : {2u, 7u, 0u, 200u}) {
-        const std::vector<long double> parallel = grid.EvaluateAt(5.5f, threads);
-        ASSERT_EQ(parallel.size(), single.size());
-        EXPECT_EQ(std::memcmp(parallel.data(), single.data(), single.size() * sizeof(long double)), 0)
-            << threads << " threads";
+        ExpectSameMap(grid.EvaluateAt(5.5f, threads), single, std::to_string(threads) + " threads");
     }
 }
 
