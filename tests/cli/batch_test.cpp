@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "cli/batch.h"
+#include "cli/group_delay.h"
+#include "model/tec_model.h"
+#include "platform/exceptions.h"
+#include "platform/number_text.h"
+#include "support/coefficient_fixture.h"
+
+namespace orvane::cli {
+namespace {
+
+const CoefficientSet& Coefficients() {
+    static const CoefficientSet set = testing::RandomCoefficients(7);
+    return set;
+}
+
+// The tec text of one row, as the model library computes it.
+std::string TecText(float lat, float lon, float ut, int32_t month, int32_t day, float f107) {
+    const ModelInputs inputs{lat, lon, ut, f107, month, day};
+    return FormatResultText(EvaluateTec(Coefficients(), LocateInputs(inputs)), '.');
+}
+
+struct Batch {
+    std::string out;
+    BatchSummary summary;
+};
+
+Batch RunOn(const std::string& input, std::optional<long double> frequency = std::nullopt) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    Batch batch;
+    batch.summary = RunBatch(in, out, Coefficients(), frequency);
+    batch.out = out.str();
+    return batch;
+}
+
+TEST(RunBatch, AppendsTecToEveryRowInAnyColumnOrder) {
+    const std::string a = TecText(45, 50, 13.75f, 3, 4, 125.3f);
+    const std::string b = TecText(-33.5f, 18.25f, 0.5f, 12, 21, 70);
+    ASSERT_NE(a, b);
+    ASSERT_NE(a, "0");
+
+    const Batch batch = RunOn(
+        "station,f107,day,month,ut,lon,lat,note\n"
+        "A,125.3,4,3,13.75,50,45,\"first, quoted\"\n"
+        "B,70,21,12,0.5,18.25,-33.5,\n");
+    EXPECT_EQ(batch.out,
+              "station,f107,day,month,ut,lon,lat,note,tec,error\n"
+              "A,125.3,4,3,13.75,50,45,\"first, quoted\"," + a + ",\n"
+              "B,70,21,12,0.5,18.25,-33.5,," + b + ",\n");
+    EXPECT_EQ(batch.summary.rows, 2u);
+    EXPECT_EQ(batch.summary.failedRows, 0u);
+}
+
+TEST(RunBatch, AddsTheGroupDelayColumn) {
+    const ModelInputs inputs{45, 50, 13.75f, 125.3f, 3, 4};
+    const long double tec = EvaluateTec(Coefficients(), LocateInputs(inputs));
+    const Batch batch = RunOn("lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n", 1575.42e6L);
+    EXPECT_EQ(batch.out, "lat,lon,ut,month,day,f107,tec,delay_m,error\n45,50,13.75,3,4,125.3," +
+                             FormatResultText(tec, '.') + "," +
+                             FormatResultText(GroupDelayMetres(tec, 1575.42e6L), '.') + ",\n");
+}
+
+TEST(RunBatch, ReportsAFailedRowInItsErrorColumnAndGoesOn) {
+    const std::string good = TecText(45, 50, 13.75f, 3, 4, 125.3f);
+    const Batch batch = RunOn(
+        "lat,lon,ut,month,day,f107\n"
+        "45,50,13.75,3,4,125.3\n"
+        "45,50,13.75,3 ,4,125.3\n"
+        "45.0,\"50,0\",13.75,3,4,125.3\n"
+        "45,540,13.75,3,4,125.3\n"
+        "45,50,13.75,3,4,1E39\n"
+        "45,50,13.75,3,4\n"
+        "45,50,13.75,3,4,125.3,extra\n"
+        "45,50,13.75,3,4,125.3\n");
+    EXPECT_EQ(batch.out,
+              "lat,lon,ut,month,day,f107,tec,error\n"
+              "45,50,13.75,3,4,125.3," + good + ",\n"
+              "45,50,13.75,3 ,4,125.3,,month: '3 ' is not a valid integer value\n"
+              "45.0,\"50,0\",13.75,3,4,125.3,,\"lon: '50,0' is not a valid floating point value\"\n"
+              "45,540,13.75,3,4,125.3,,Longitude 540 is outside the range the model covers "
+              "(greater than -210 and less than 540 degrees)\n"
+              "45,50,13.75,3,4,1E39,,f107: Floating point overflow\n"
+              "45,50,13.75,3,4,,,\"the row has 5 fields, the header 6\"\n"
+              "45,50,13.75,3,4,125.3,,\"the row has 7 fields, the header 6\"\n"
+              "45,50,13.75,3,4,125.3," + good + ",\n");
+    EXPECT_EQ(batch.summary.rows, 8u);
+    EXPECT_EQ(batch.summary.failedRows, 6u);
+}
+
+TEST(RunBatch, ReadsWindowsLineEndsAByteOrderMarkAndSkipsBlankLines) {
+    const std::string good = TecText(45, 50, 13.75f, 3, 4, 125.3f);
+    const Batch batch = RunOn("\xEF\xBB\xBFlat, lon, ut, month, day, f107\r\n\r\n45,50,13.75,3,4,125.3\r\n\n");
+    EXPECT_EQ(batch.out, "lat, lon, ut, month, day, f107,tec,error\n45,50,13.75,3,4,125.3," + good + ",\n");
+    EXPECT_EQ(batch.summary.rows, 1u);
+}
+
+TEST(RunBatch, RejectsAHeaderItCannotUse) {
+    const struct {
+        const char* input;
+        const char* message;
+    } cases[] = {
+        {"", "the input is empty; it needs a header line such as lat,lon,ut,month,day,f107"},
+        {"lat,lon,ut,month,f107\n1,2,3,4,5\n",
+         "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order)"},
+        {"LAT,lon,ut,month,day,f107\n",
+         "the header has no column 'lat' (it needs lat,lon,ut,month,day,f107 in any order)"},
+        {"lat,lon,ut,month,day,f107,lat\n", "the header names the column 'lat' twice"},
+        {"lat,lon,ut,month,day,f107,tec\n", "the input already has a column 'tec', which batch adds"},
+        {"lat,lon,ut,month,day,f107,error\n", "the input already has a column 'error', which batch adds"},
+    };
+    for (const auto& c : cases) {
+        try {
+            RunOn(c.input);
+            ADD_FAILURE() << "accepted " << c.input;
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), c.message);
+        }
+    }
+}
+
+TEST(RunBatch, AHeaderAloneGivesAHeaderAlone) {
+    const Batch batch = RunOn("lat,lon,ut,month,day,f107\n");
+    EXPECT_EQ(batch.out, "lat,lon,ut,month,day,f107,tec,error\n");
+    EXPECT_EQ(batch.summary.rows, 0u);
+}
+
+}  // namespace
+}  // namespace orvane::cli

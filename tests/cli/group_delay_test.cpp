@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "cli/errors.h"
+#include "cli/group_delay.h"
+#include "platform/exceptions.h"
+
+namespace orvane::cli {
+namespace {
+
+TEST(ParseDelayFrequency, KnowsTheSignalsAndReadsMegahertz) {
+    const struct {
+        const char* text;
+        long double hertz;
+    } cases[] = {
+        {"L1", 1575.42e6L}, {"l1", 1575.42e6L}, {"L2", 1227.60e6L}, {"L5", 1176.45e6L},
+        {"E1", 1575.42e6L}, {"E5a", 1176.45e6L}, {"e5A", 1176.45e6L}, {"E5b", 1207.14e6L},
+        {"1575.42", 1575.42L * 1e6L}, {" 400 ", 400e6L}, {"1E3", 1e9L},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseDelayFrequency(c.text), c.hertz) << c.text;
+    }
+}
+
+TEST(ParseDelayFrequency, RejectsWhatIsNoPositiveFrequency) {
+    for (const char* text : {"", "L3", "E5", "0", "-1575.42", "-0", "1575,42", "abc", "1E-5000",
+                             "1E-2500", "1E2470", "1E4000"}) {
+        try {
+            ParseDelayFrequency(text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const UsageError& error) {
+            EXPECT_EQ(error.Message(), "--delay: '" + std::string(text) +
+                                           "' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a "
+                                           "positive frequency in MHz");
+        }
+    }
+}
+
+TEST(GroupDelayMetres, IsFortyPointThreeTecOverFrequencySquared) {
+    // 1 TECU at L1: 40.3e16 / 1575.42e6^2 metres.
+    EXPECT_NEAR(static_cast<double>(GroupDelayMetres(1.0L, 1575.42e6L)), 0.16237, 1e-5);
+    EXPECT_EQ(GroupDelayMetres(10.0L, 1e9L), 40.3L * 10.0L * 1e16L / 1e18L);
+    EXPECT_EQ(GroupDelayMetres(0.0L, 1e9L), 0.0L);
+    EXPECT_THROW(GroupDelayMetres(1e4930L, 1e3L), EOverflow);
+}
+
+}  // namespace
+}  // namespace orvane::cli

@@ -1,0 +1,238 @@
+// The `orvane` executable itself, run on coefficient files and CSV files made by the tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cli/group_delay.h"
+#include "model/tec_model.h"
+#include "platform/float_store.h"
+#include "platform/number_text.h"
+#include "run_program.h"
+#include "support/coefficient_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::ProgramRun;
+using testing::TemporaryDirectory;
+
+const std::vector<std::string> kDefaultInputs = {"--lat", "45", "--lon", "50", "--ut", "13.75",
+                                                 "--month", "3", "--day", "4", "--f107", "125.3"};
+
+std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    testing::WriteBytes(file, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+// A directory with a coefficient file "aio.bin" in it.
+class OrvaneBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::WriteCoefficientFile(directory_ / "aio.bin", testing::RandomCoefficients(8));
+    }
+
+    ProgramRun Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+        return testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), input);
+    }
+
+    // TEC for the window's default field texts, read with "," as separator.
+    long double WindowTec() {
+        ModelInputs inputs;
+        inputs.longitude = StoreSingle(ParseFloatText("50,0", ','));
+        inputs.ut = StoreSingle(ParseFloatText("13,75", ','));
+        inputs.latitude = StoreSingle(ParseFloatText("45,0", ','));
+        inputs.f107 = StoreSingle(ParseFloatText("125,3", ','));
+        inputs.month = ParseIntegerText("3");
+        inputs.day = ParseIntegerText("4");
+        return ComputeTec(inputs, (directory_ / "aio.bin").string());
+    }
+
+    std::string WindowResultText() { return FormatResultText(WindowTec(), '.'); }
+
+    TemporaryDirectory directory_;
+};
+
+// A failure is one line on stderr, nothing on stdout.
+void ExpectOneErrorLine(const ProgramRun& run, int status, const std::string& line) {
+    EXPECT_EQ(run.exitStatus, status);
+    EXPECT_EQ(run.err, "orvane: " + line + "\n");
+}
+
+TEST_F(OrvaneBinary, PointPrintsTheWindowsResultText) {
+    const std::string expected = WindowResultText();
+    ASSERT_NE(expected, "0");
+    const ProgramRun run = Run(Join({"point"}, kDefaultInputs));
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, expected + "\n");
+    EXPECT_EQ(run.err, "");
+
+    // The same with the file named, from another directory, and with the "=" forms.
+    TemporaryDirectory elsewhere;
+    const ProgramRun named = testing::RunProgram(
+        ORVANE_BINARY,
+        Join({"point", "--coefficients", (directory_ / "aio.bin").string()},
+             {"--lat=45.0", "--lon=50.0", "--ut=13.75", "--month=3", "--day=4", "--f107=125.3"}),
+        elsewhere.Path());
+    EXPECT_EQ(named.exitStatus, 0);
+    EXPECT_EQ(named.out, expected + "\n");
+}
+
+TEST_F(OrvaneBinary, PointTakesNegativeValues) {
+    const ModelInputs inputs{-33.5f, -50.25f, 0.5f, 70.0f, 12, 21};
+    const std::string expected =
+        FormatResultText(ComputeTec(inputs, (directory_ / "aio.bin").string()), '.');
+    const ProgramRun run = Run({"point", "--lat", "-33.5", "--lon", "-50.25", "--ut", ".5", "--month",
+                                "12", "--day", "21", "--f107", "70"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, expected + "\n");
+}
+
+TEST_F(OrvaneBinary, PointPrintsTheGroupDelayOnASecondLine) {
+    const long double tec = WindowTec();
+    for (const auto& [frequency, hertz] : {std::pair{"L1", 1575.42e6L}, std::pair{"1575.42", 1575.42L * 1e6L},
+                                           std::pair{"E5b", 1207.14e6L}}) {
+        const ProgramRun run = Run(Join({"point", "--delay", frequency}, kDefaultInputs));
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.out, FormatResultText(tec, '.') + "\n" +
+                               FormatResultText(cli::GroupDelayMetres(tec, hertz), '.') + "\n")
+            << frequency;
+    }
+}
+
+TEST_F(OrvaneBinary, PointReportsEveryErrorOnOneLine) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* line;
+    } cases[] = {
+        {{"--lat", "45,0"}, 2, "--lat: '45,0' is not a valid floating point value"},
+        {{"--month", "3 "}, 2, "--month: '3 ' is not a valid integer value"},
+        {{"--day", "4.0"}, 2, "--day: '4.0' is not a valid integer value"},
+        {{"--f107", "1E39"}, 2, "--f107: Floating point overflow"},
+        {{"--ut", "1E5000"}, 2, "--ut: '1E5000' is not a valid floating point value"},
+        {{"--lon", "540"}, 1,
+         "Longitude 540 is outside the range the model covers (greater than -210 and less than 540 degrees)"},
+        {{"--month", "14"}, 1, nullptr},  // a model range error, worded by the model
+        {{"--delay", "L3"}, 2,
+         "--delay: 'L3' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a positive frequency in MHz"},
+        {{"--coefficients", "missing.bin"}, 1, "Cannot open coefficient file 'missing.bin': No such file or directory"},
+        {{"--colour"}, 2, "The following argument was not expected: --colour (see --help)"},
+        {{"--lat", "1", "--lat", "2"}, 2, "--lat: At Most 1 required but received 2 (see --help)"},
+    };
+    for (const auto& c : cases) {
+        // Later values of an option replace the defaults, so each case changes one input.
+        std::vector<std::string> arguments{"point"};
+        for (std::size_t i = 0; i < kDefaultInputs.size(); i += 2) {
+            if (std::find(c.arguments.begin(), c.arguments.end(), kDefaultInputs[i]) == c.arguments.end()) {
+                arguments.push_back(kDefaultInputs[i]);
+                arguments.push_back(kDefaultInputs[i + 1]);
+            }
+        }
+        arguments = Join(arguments, c.arguments);
+        const ProgramRun run = Run(arguments);
+        EXPECT_EQ(run.out, "") << c.arguments.front();
+        if (c.line != nullptr) {
+            ExpectOneErrorLine(run, c.status, c.line);
+        } else {
+            EXPECT_EQ(run.exitStatus, c.status);
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_TRUE(run.err.starts_with("orvane: ")) << run.err;
+        }
+    }
+    ExpectOneErrorLine(Run({"point", "--lat", "45"}), 2, "--lon is required (see --help)");
+}
+
+TEST_F(OrvaneBinary, CommandLineMistakesAreOneLine) {
+    ExpectOneErrorLine(Run({}), 2, "a command is needed: one of point, batch (see --help)");
+    ExpectOneErrorLine(Run({"pont"}), 2, "The following argument was not expected: pont (see --help)");
+}
+
+TEST_F(OrvaneBinary, EveryCommandHasHelpWithExamples) {
+    const ProgramRun top = Run({"--help"});
+    EXPECT_EQ(top.exitStatus, 0);
+    EXPECT_NE(top.out.find("point"), std::string::npos);
+    EXPECT_NE(top.out.find("batch"), std::string::npos);
+    for (const char* command : {"point", "batch"}) {
+        const ProgramRun run = Run({command, "--help"});
+        EXPECT_EQ(run.exitStatus, 0) << command;
+        EXPECT_NE(run.out.find("Examples:\n  orvane " + std::string(command)), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(OrvaneBinary, BatchStreamsBetweenFilesAndStandardStreams) {
+    const std::string expected = WindowResultText();
+    const std::string input = "name,lat,lon,ut,month,day,f107\nx,45,50,13.75,3,4,125.3\n";
+    const std::string output = "name,lat,lon,ut,month,day,f107,tec,error\nx,45,50,13.75,3,4,125.3," + expected + ",\n";
+
+    const ProgramRun piped = Run({"batch"}, input);
+    EXPECT_EQ(piped.exitStatus, 0);
+    EXPECT_EQ(piped.out, output);
+    EXPECT_EQ(piped.err, "");
+
+    WriteText(directory_ / "in.csv", input);
+    const ProgramRun files = Run({"batch", "--input", "in.csv", "--output", "out.csv"});
+    EXPECT_EQ(files.exitStatus, 0);
+    EXPECT_EQ(files.out, "");
+    EXPECT_EQ(ReadText(directory_ / "out.csv"), output);
+
+    const ProgramRun delay = Run({"batch", "--delay", "L1"}, input);
+    EXPECT_EQ(delay.exitStatus, 0);
+    EXPECT_TRUE(delay.out.starts_with("name,lat,lon,ut,month,day,f107,tec,delay_m,error\nx,45,50,13.75,3,4,125.3," +
+                                      expected + ","))
+        << delay.out;
+}
+
+TEST_F(OrvaneBinary, BatchCountsFailedRowsAndExitsWithOne) {
+    const ProgramRun run = Run({"batch"},
+                               "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n45,50,13.75,x,4,125.3\n"
+                               "45,50,13.75,3,4,1E39\n");
+    ExpectOneErrorLine(run, 1, "2 of 3 rows failed (see the error column)");
+    EXPECT_NE(run.out.find(",,month: 'x' is not a valid integer value\n"), std::string::npos);
+    EXPECT_NE(run.out.find(",,f107: Floating point overflow\n"), std::string::npos);
+}
+
+TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
+    WriteText(directory_ / "in.csv", "lat,lon,ut,month,day,f107\n");
+    std::filesystem::create_directory(directory_ / "folder");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string input;
+        int status;
+        const char* line;
+    } cases[] = {
+        {{"--input", "missing.csv"}, "", 1, "cannot open input file 'missing.csv': No such file or directory"},
+        {{"--input", "folder"}, "", 1, "cannot open input file 'folder': it is a directory"},
+        {{"--input", "in.csv", "--output", "folder/no/such/out.csv"}, "", 1,
+         "cannot open output file 'folder/no/such/out.csv': No such file or directory"},
+        {{"--input", "in.csv", "--output", "./in.csv"}, "", 2, "the output file './in.csv' is the input file"},
+        {{"--coefficients", "in.csv"}, "", 1, "Coefficient file 'in.csv' is too short: 26 of 5790 bytes"},
+        {{}, "lat,lon,ut,month,f107\n", 1,
+         "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order)"},
+        {{}, "", 1, "the input is empty; it needs a header line such as lat,lon,ut,month,day,f107"},
+        {{}, "lat,lon,ut,month,day,f107\n\"1,2,3\n", 1,
+         "line 2: a quoted field is not closed before the end of the input"},
+        {{"--delay", "0"}, "", 2,
+         "--delay: '0' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a positive frequency in MHz"},
+    };
+    for (const auto& c : cases) {
+        ExpectOneErrorLine(Run(Join({"batch"}, c.arguments), c.input), c.status, c.line);
+    }
+    EXPECT_EQ(ReadText(directory_ / "in.csv"), "lat,lon,ut,month,day,f107\n");  // not overwritten
+}
+
+}  // namespace
+}  // namespace orvane
