@@ -124,19 +124,21 @@ struct DecimalDigits {
     int exponent;
 };
 
-DecimalDigits EighteenDigits(long double magnitude) {
+// False for what printf does not write as digits (encodings that are no number).
+bool EighteenDigits(long double magnitude, DecimalDigits& result) {
     // "%.17Le" writes d.ddddddddddddddddde[+-]x exactly; the radix character may come from the
     // process locale, so only the digits before "e" are collected.
     char buffer[64];
     const int length = std::snprintf(buffer, sizeof buffer, "%.17Le", magnitude);
-    DecimalDigits result{};
+    if (length <= 0 || length >= static_cast<int>(sizeof buffer)) return false;
     int count = 0;
     int pos = 0;
     for (; pos < length && buffer[pos] != 'e'; ++pos) {
         if (IsDigit(buffer[pos]) && count < 18) result.digits[count++] = buffer[pos];
     }
+    if (count != 18 || pos == length || result.digits[0] == '0') return false;
     result.exponent = std::atoi(buffer + pos + 1) + 1;
-    return result;
+    return true;
 }
 
 // Rounds the 18 digits to 15, halves up; returns the number of digits after dropping trailing
@@ -243,7 +245,8 @@ std::string FormatResultText(long double value, char decimalSeparator) {
     const long double magnitude = std::fabs(value);
     if (magnitude < LDBL_MIN) return "0";  // zeros and values below the normal range
 
-    DecimalDigits digits = EighteenDigits(magnitude);
+    DecimalDigits digits{};
+    if (!EighteenDigits(magnitude, digits)) return "NAN";
     const int count = RoundToFifteenDigits(digits);
 
     std::string out;
