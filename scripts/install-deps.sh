@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev libeigen3-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
     clang libclang-rt-14-dev
     xvfb xauth xdotool openbox xclip x11-utils
 )

@@ -1,0 +1,236 @@
+#include "plot/map_picture.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/exceptions.h"
+#include "plot/axis_ticks.h"
+#include "plot/colour_scale.h"
+#include "plot/picture_text.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr int kMinimumWidth = 320;
+constexpr int kMinimumHeight = 200;
+
+bool StrictlyMonotonic(const std::vector<double>& axis) {
+    if (axis.size() < 2) return false;
+    const bool ascending = axis[1] > axis[0];
+    for (std::size_t i = 1; i < axis.size(); ++i) {
+        if (!std::isfinite(axis[i]) || (ascending ? !(axis[i] > axis[i - 1]) : !(axis[i] < axis[i - 1]))) return false;
+    }
+    return std::isfinite(axis[0]);
+}
+
+void CheckGrid(const LatLonGrid& grid, const MapPictureStyle& style) {
+    if (!StrictlyMonotonic(grid.latitudes) || !StrictlyMonotonic(grid.longitudes))
+        throw Exception("a map needs at least two latitudes and two longitudes, each strictly ascending or descending");
+    if (grid.values.size() != grid.latitudes.size() * grid.longitudes.size())
+        throw Exception("the map's values do not match its latitudes and longitudes");
+    if (style.width < kMinimumWidth || style.height < kMinimumHeight)
+        throw Exception("a map picture needs at least 320 x 200 pixels");
+}
+
+// Where a coordinate falls along an axis: the node pair around it and the weight of the second.
+struct AxisPlace {
+    std::size_t lower = 0;
+    double weight = 0;
+};
+
+AxisPlace PlaceOnAxis(const std::vector<double>& axis, double value) {
+    const bool ascending = axis[1] > axis[0];
+    const double first = axis.front(), last = axis.back();
+    const double low = std::min(first, last), high = std::max(first, last);
+    value = std::clamp(value, low, high);
+    std::size_t upper;
+    if (ascending) {
+        upper = static_cast<std::size_t>(std::upper_bound(axis.begin(), axis.end(), value) - axis.begin());
+    } else {
+        upper = static_cast<std::size_t>(
+            std::upper_bound(axis.begin(), axis.end(), value, std::greater<double>()) - axis.begin());
+    }
+    upper = std::clamp<std::size_t>(upper, 1, axis.size() - 1);
+    AxisPlace place;
+    place.lower = upper - 1;
+    place.weight = (value - axis[place.lower]) / (axis[upper] - axis[place.lower]);
+    return place;
+}
+
+double Interpolated(const LatLonGrid& grid, const AxisPlace& row, const AxisPlace& column, bool smooth) {
+    if (!smooth) {
+        return grid.At(row.lower + (row.weight >= 0.5 ? 1 : 0), column.lower + (column.weight >= 0.5 ? 1 : 0));
+    }
+    const double a = grid.At(row.lower, column.lower), b = grid.At(row.lower, column.lower + 1);
+    const double c = grid.At(row.lower + 1, column.lower), d = grid.At(row.lower + 1, column.lower + 1);
+    const double top = a + (b - a) * column.weight;
+    const double bottom = c + (d - c) * column.weight;
+    return top + (bottom - top) * row.weight;
+}
+
+void DataRange(const LatLonGrid& grid, const MapPictureStyle& style, double& low, double& high) {
+    low = std::numeric_limits<double>::infinity();
+    high = -low;
+    for (double v : grid.values) {
+        if (std::isfinite(v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    if (!std::isfinite(low)) low = high = 0.0;  // no values at all
+    const bool fixed = style.minimum && style.maximum;
+    if (style.minimum) low = *style.minimum;
+    if (style.maximum) high = *style.maximum;
+    if (!fixed) WidenToTicks(low, high, 8);
+    if (!(high > low)) high = low + 1.0;
+}
+
+QString LatitudeLabel(double degrees) {
+    const double magnitude = std::fabs(degrees);
+    const QString number = QString::number(magnitude, 'g', 6) + QChar(0x00B0);
+    if (magnitude < 1e-9) return QStringLiteral("0") + QChar(0x00B0);
+    return number + (degrees > 0 ? "N" : "S");
+}
+
+QString LongitudeLabel(double degrees) {
+    const double magnitude = std::fabs(degrees);
+    if (magnitude < 1e-9) return QStringLiteral("0") + QChar(0x00B0);
+    const QString number = QString::number(magnitude, 'g', 6) + QChar(0x00B0);
+    return number + (degrees > 0 ? "E" : "W");
+}
+
+// Multiples of `step` inside [low, high].
+std::vector<double> GraticuleLines(double low, double high, double step) {
+    std::vector<double> lines;
+    if (!(step > 0)) return lines;
+    for (double k = std::ceil(low / step - 1e-9); k * step <= high + 1e-9; k += 1.0) lines.push_back(k * step);
+    return lines;
+}
+
+struct MapLayout {
+    QRectF map;
+    QRectF colourBar;
+    double lonLow, lonHigh, latLow, latHigh;
+
+    double X(double lon) const { return map.left() + (lon - lonLow) / (lonHigh - lonLow) * map.width(); }
+    double Y(double lat) const { return map.top() + (latHigh - lat) / (latHigh - latLow) * map.height(); }
+};
+
+MapLayout Layout(const LatLonGrid& grid, const MapPictureStyle& style) {
+    MapLayout layout;
+    layout.lonLow = std::min(grid.longitudes.front(), grid.longitudes.back());
+    layout.lonHigh = std::max(grid.longitudes.front(), grid.longitudes.back());
+    layout.latLow = std::min(grid.latitudes.front(), grid.latitudes.back());
+    layout.latHigh = std::max(grid.latitudes.front(), grid.latitudes.back());
+    const double unit = style.height / 660.0;
+    const double left = 70 * unit, right = 150 * unit, top = 56 * unit, bottom = 46 * unit;
+    double width = style.width - left - right, height = style.height - top - bottom;
+    // Keep degrees square where the picture allows it.
+    const double aspect = (layout.lonHigh - layout.lonLow) / (layout.latHigh - layout.latLow);
+    if (width / height > aspect) {
+        width = height * aspect;
+    } else {
+        height = width / aspect;
+    }
+    const double x0 = left + (style.width - left - right - width) / 2;
+    const double y0 = top + (style.height - top - bottom - height) / 2;
+    layout.map = QRectF(x0, y0, width, height);
+    layout.colourBar = QRectF(layout.map.right() + 30 * unit, y0, 22 * unit, height);
+    return layout;
+}
+
+void PaintValues(QImage& image, const LatLonGrid& grid, const MapLayout& layout, bool smooth, double low, double high) {
+    const int x0 = static_cast<int>(std::ceil(layout.map.left())), x1 = static_cast<int>(std::floor(layout.map.right()));
+    const int y0 = static_cast<int>(std::ceil(layout.map.top())), y1 = static_cast<int>(std::floor(layout.map.bottom()));
+    std::vector<AxisPlace> columns;
+    for (int x = x0; x < x1; ++x) {
+        const double lon = layout.lonLow + (x + 0.5 - layout.map.left()) / layout.map.width() * (layout.lonHigh - layout.lonLow);
+        columns.push_back(PlaceOnAxis(grid.longitudes, lon));
+    }
+    for (int y = y0; y < y1; ++y) {
+        const double lat = layout.latHigh - (y + 0.5 - layout.map.top()) / layout.map.height() * (layout.latHigh - layout.latLow);
+        const AxisPlace row = PlaceOnAxis(grid.latitudes, lat);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = x0; x < x1; ++x) {
+            const double value = Interpolated(grid, row, columns[static_cast<std::size_t>(x - x0)], smooth);
+            line[x] = std::isfinite(value) ? ViridisColour((value - low) / (high - low)).rgb() : qRgb(200, 200, 200);
+        }
+    }
+}
+
+void PaintGraticule(QPainter& painter, const MapLayout& layout, double step) {
+    painter.setPen(QPen(QColor(255, 255, 255, 110), 1.0));
+    for (double lon : GraticuleLines(layout.lonLow, layout.lonHigh, step))
+        painter.drawLine(QPointF(layout.X(lon), layout.map.top()), QPointF(layout.X(lon), layout.map.bottom()));
+    for (double lat : GraticuleLines(layout.latLow, layout.latHigh, step))
+        painter.drawLine(QPointF(layout.map.left(), layout.Y(lat)), QPointF(layout.map.right(), layout.Y(lat)));
+
+    painter.setPen(QPen(Qt::black, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(layout.map);
+    painter.setFont(PictureFont(static_cast<int>(std::lround(layout.map.height() / 40 + 4))));
+    for (double lon : GraticuleLines(layout.lonLow, layout.lonHigh, step)) {
+        const QPointF at(layout.X(lon), layout.map.bottom());
+        painter.drawLine(at, at + QPointF(0, 5));
+        DrawAnchoredText(painter, at + QPointF(0, 7), LongitudeLabel(lon), {0, -1});
+    }
+    for (double lat : GraticuleLines(layout.latLow, layout.latHigh, step)) {
+        const QPointF at(layout.map.left(), layout.Y(lat));
+        painter.drawLine(at, at - QPointF(5, 0));
+        DrawAnchoredText(painter, at - QPointF(8, 0), LatitudeLabel(lat), {1, 0});
+    }
+}
+
+void PaintColourBar(QPainter& painter, const MapLayout& layout, const QString& label, double low, double high) {
+    const QRectF bar = layout.colourBar;
+    for (int y = 0; y < static_cast<int>(bar.height()); ++y) {
+        const double position = 1.0 - (y + 0.5) / bar.height();
+        painter.setPen(ViridisColour(position));
+        painter.drawLine(QPointF(bar.left(), bar.top() + y + 0.5), QPointF(bar.right(), bar.top() + y + 0.5));
+    }
+    painter.setPen(QPen(Qt::black, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(bar);
+    const int fontSize = static_cast<int>(std::lround(layout.map.height() / 40 + 4));
+    painter.setFont(PictureFont(fontSize));
+    const AxisTicks ticks = RoundTicks(low, high, 8);
+    double widest = 0;
+    for (double value : ticks.values) {
+        const double y = bar.bottom() - (value - low) / (high - low) * bar.height();
+        painter.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 5, y));
+        const QString text = TickLabel(value, ticks.step);
+        widest = std::max(widest, QFontMetricsF(painter.font()).horizontalAdvance(text));
+        DrawAnchoredText(painter, QPointF(bar.right() + 8, y), text, {-1, 0});
+    }
+    DrawUpwardText(painter, QPointF(bar.right() + 18 + widest + fontSize, bar.center().y()), label);
+}
+
+}  // namespace
+
+QImage DrawLatLonMap(const LatLonGrid& grid, const MapPictureStyle& style) {
+    CheckGrid(grid, style);
+    double low, high;
+    DataRange(grid, style, low, high);
+    const MapLayout layout = Layout(grid, style);
+
+    QImage image(style.width, style.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    PaintValues(image, grid, layout, style.smooth, low, high);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    PaintGraticule(painter, layout, style.graticuleStep);
+    PaintColourBar(painter, layout, style.valueLabel, low, high);
+    painter.setPen(Qt::black);
+    painter.setFont(PictureFont(static_cast<int>(std::lround(layout.map.height() / 28 + 6)), true));
+    DrawAnchoredText(painter, QPointF(style.width / 2.0, layout.map.top() / 2.0), style.title, {0, 0});
+    painter.end();
+    return image;
+}
+
+}  // namespace orvane

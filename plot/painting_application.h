@@ -1,0 +1,11 @@
+// Painting text needs Qt's font database, which needs a QGuiApplication. Command-line tools and
+// tests that draw pictures call this first; it makes an application on the display-less
+// "offscreen" platform when the program has none.
+#pragma once
+
+namespace orvane {
+
+// Idempotent; an application that already exists (the window's) is used as it is.
+void EnsurePaintingApplication();
+
+}  // namespace orvane

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <limits>
+
+#include "platform/exceptions.h"
+#include "plot/axis_ticks.h"
+#include "plot/colour_scale.h"
+#include "plot/line_plot.h"
+#include "plot/map_picture.h"
+#include "plot/painting_application.h"
+#include "plot/png.h"
+
+namespace orvane {
+namespace {
+
+class Plot : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsurePaintingApplication(); }
+};
+
+// Relative luminance of an sRGB colour.
+double Luminance(const QColor& c) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+TEST_F(Plot, ColourScaleRunsFromDarkToLightWithoutSteps) {
+    EXPECT_EQ(ViridisColour(0.0), QColor(0x44, 0x01, 0x54));
+    EXPECT_EQ(ViridisColour(1.0), QColor(0xfd, 0xe7, 0x25));
+    EXPECT_EQ(ViridisColour(-3.0), ViridisColour(0.0));
+    EXPECT_EQ(ViridisColour(7.0), ViridisColour(1.0));
+    EXPECT_EQ(ViridisColour(std::numeric_limits<double>::quiet_NaN()), ViridisColour(0.0));
+    double previous = -1;
+    for (int i = 0; i <= 100; ++i) {
+        const double luminance = Luminance(ViridisColour(i / 100.0));
+        EXPECT_GT(luminance, previous) << i;  // lightness rises steadily: the order reads in grey too
+        previous = luminance;
+    }
+}
+
+TEST_F(Plot, TicksAreRoundNumbersInsideTheRange) {
+    struct Case {
+        double low, high;
+        int wanted;
+        double step;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {0, 24, 8, 5, {0, 5, 10, 15, 20}},
+        {-87.5, 87.5, 6, 50, {-50, 0, 50}},
+        {3.2, 3.9, 5, 0.2, {3.2, 3.4, 3.6, 3.8}},
+        {7, 7, 5, 1, {7}},
+    };
+    for (const Case& c : cases) {
+        const AxisTicks ticks = RoundTicks(c.low, c.high, c.wanted);
+        EXPECT_DOUBLE_EQ(ticks.step, c.step) << c.low << ".." << c.high;
+        ASSERT_EQ(ticks.values.size(), c.values.size()) << c.low << ".." << c.high;
+        for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(ticks.values[i], c.values[i], 1e-12);
+    }
+    EXPECT_EQ(TickLabel(0.25, 0.05), "0.25");
+    EXPECT_EQ(TickLabel(-5, 5), QString(QChar(0x2212)) + "5");
+    EXPECT_EQ(TickLabel(-1e-17, 0.5), "0.0");  // not "−0.0"
+    EXPECT_EQ(TickLabel(2.5e-15, 5e-16), "2.5e-15");
+}
+
+LatLonGrid RampGrid(double scale) {
+    LatLonGrid grid;
+    for (double lat = 90; lat >= -90; lat -= 10) grid.latitudes.push_back(lat);
+    for (double lon = -180; lon <= 180; lon += 20) grid.longitudes.push_back(lon);
+    for (double lat : grid.latitudes)
+        for (double lon : grid.longitudes) grid.values.push_back(scale * (lon + 180) + lat);
+    return grid;
+}
+
+long CountDifferentPixels(const QImage& a, const QImage& b) {
+    long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+TEST_F(Plot, MapHasTheRequestedSizeAndFollowsTheData) {
+    MapPictureStyle style;
+    style.title = "ramp";
+    style.valueLabel = "value";
+    style.width = 800;
+    style.height = 440;
+    const QImage ramp = DrawLatLonMap(RampGrid(1.0), style);
+    EXPECT_EQ(ramp.size(), QSize(800, 440));
+    const QImage reversed = DrawLatLonMap(RampGrid(-1.0), style);
+    EXPECT_GT(CountDifferentPixels(ramp, reversed), 800 * 440 / 4);
+
+    // With the colour range fixed, the east of the rising ramp is the light end of the scale,
+    // the west the dark end; a row through the middle shows it.
+    style.minimum = -90;
+    style.maximum = 450;
+    const QImage fixed = DrawLatLonMap(RampGrid(1.0), style);
+    int darkest = -1, lightest = -1;
+    double low = 2, high = -1;
+    const int y = 440 / 2 + 7;  // off the equator's graticule line
+    for (int x = 0; x < 600; ++x) {  // the map, left of the colour bar
+        const QColor c = fixed.pixelColor(x, y);
+        if (c == Qt::white || c == Qt::black || c.saturation() < 60) continue;  // margins, frame, lines
+        const double luminance = Luminance(c);
+        if (luminance < low) low = luminance, darkest = x;
+        if (luminance > high) high = luminance, lightest = x;
+    }
+    EXPECT_LT(darkest, lightest);
+}
+
+TEST_F(Plot, MapRejectsGridsItCannotDraw) {
+    LatLonGrid grid = RampGrid(1.0);
+    grid.values.pop_back();
+    EXPECT_THROW(DrawLatLonMap(grid, {}), Exception);
+    grid = RampGrid(1.0);
+    std::swap(grid.longitudes[3], grid.longitudes[4]);
+    EXPECT_THROW(DrawLatLonMap(grid, {}), Exception);
+    MapPictureStyle tiny;
+    tiny.width = 100;
+    EXPECT_THROW(DrawLatLonMap(RampGrid(1.0), tiny), Exception);
+}
+
+TEST_F(Plot, LinePlotFollowsTheData) {
+    LinePlotStyle style;
+    style.title = "sine";
+    style.xLabel = "x";
+    style.yLabel = "y";
+    LineSeries sine{"sin", {}, {}, {}};
+    LineSeries cosine{"cos", {}, {}, {}};
+    for (int i = 0; i <= 96; ++i) {
+        sine.x.push_back(i * 0.25);
+        sine.y.push_back(std::sin(i * 0.1));
+        cosine.x.push_back(i * 0.25);
+        cosine.y.push_back(std::cos(i * 0.1));
+    }
+    const QImage one = DrawLinePlot({sine}, style);
+    EXPECT_EQ(one.size(), QSize(1000, 560));
+    const QImage other = DrawLinePlot({cosine}, style);
+    EXPECT_GT(CountDifferentPixels(one, other), 500);
+    const QImage both = DrawLinePlot({sine, cosine}, style);
+    EXPECT_GT(CountDifferentPixels(one, both), 500);
+
+    EXPECT_THROW(DrawLinePlot({}, style), Exception);
+    LineSeries uneven = sine;
+    uneven.y.pop_back();
+    EXPECT_THROW(DrawLinePlot({uneven}, style), Exception);
+}
+
+TEST_F(Plot, PngBytesDecodeToThePicture) {
+    const QImage map = DrawLatLonMap(RampGrid(1.0), {});
+    const QByteArray png = EncodePng(map);
+    ASSERT_GT(png.size(), 8);
+    EXPECT_EQ(png.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    const QImage decoded = QImage::fromData(png, "PNG");
+    ASSERT_EQ(decoded.size(), map.size());
+    EXPECT_EQ(CountDifferentPixels(decoded.convertToFormat(map.format()), map), 0);
+    EXPECT_THROW(EncodePng(QImage()), Exception);
+}
+
+}  // namespace
+}  // namespace orvane
