@@ -65,6 +65,8 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     // reported in place of an f107 overflow.
     inputs.f107 = StoreSingle(f107);
     Edit7->setText(QString::fromStdString(FormatResultText(ComputeTec(inputs), separator)));
+    // A result longer than the field shows its leading digits; the field scrolls to the rest.
+    Edit7->setCursorPosition(0);
 }
 
 void TForm1::Button2Click(QObject* /*Sender*/) { close(); }

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and computes TEC for the window's default inputs with the
-# shipped coefficient file.
+# Installs what is missing, builds the window "ORVANE 4" and starts it in data/, the folder that
+# holds the shipped coefficient file aio.bin (the program reads aio.bin from its current folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$(nproc)" --target orvane
+cmake --build build/release -j "$(nproc)" --target Project1
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "run.sh: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)" >&2
+    exit 1
+fi
 cd data
-exec ../build/release/cli/orvane point --lat 45 --lon 50 --ut 13.75 --month 3 --day 4 --f107 125.3 "$@"
+exec ../build/release/app/Project1
