@@ -3,6 +3,8 @@
 //
 // Input: the first byte chooses the decimal separator (bit 0: "," or ".") and whether the rest is
 // also taken as the bytes of an extended value (bit 1); the remaining bytes are the text.
+#include <locale.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -65,10 +67,32 @@ void CheckFormatIsStable(long double value, char separator, std::string_view inp
     Fail("formatting is not stable", input, text + " -> " + again);
 }
 
+// The C library's correctly rounded conversion of a valid text: blanks dropped, the separator
+// made ".", a "0" put before the digits so that "," and "-," read as numbers.
+long double ReferenceValue(std::string_view text, char separator) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    std::string normalised;
+    for (const char ch : text) {
+        if (ch == ' ') continue;
+        if ((ch == '+' || ch == '-') && normalised.empty()) {
+            normalised = std::string(1, ch) + "0";
+            continue;
+        }
+        if (normalised.empty()) normalised = "0";
+        normalised += ch == separator ? '.' : ch;
+    }
+    return strtold_l(normalised.c_str(), nullptr, c);
+}
+
 void CheckFloatText(std::string_view text, char separator) {
     long double value = 0;
     if (!TryParseFloat(text, separator, value)) return;
     if (!std::isfinite(value)) Fail("parsed value is not finite", text, "");
+    const long double reference = ReferenceValue(text, separator);
+    if (std::memcmp(&value, &reference, 10) != 0 && !(value == 0 && reference == 0 &&
+                                                      std::signbit(value) == std::signbit(reference))) {
+        Fail("value differs from the C library's", text, std::to_string(static_cast<double>(value)));
+    }
     CheckFormatIsStable(value, separator, text);
     try {
         const float single = StoreSingle(value);

@@ -101,8 +101,40 @@ private:
     std::fenv_t saved_;
 };
 
+// Short texts: at most 19 significant digits form an integer that extended precision holds
+// exactly, and 10^0 ... 10^27 are exact too, so one multiplication or division rounds the value
+// once, correctly. False when the text does not fit.
+bool ConvertShortFloatParts(const FloatTextParts& parts, long double& value) {
+    static constexpr long double kPowersOfTen[] = {
+        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+        1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+        1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    constexpr int kMaxPower = 27;
+    constexpr int kMaxDigits = 19;
+
+    uint64_t mantissa = 0;
+    int significantDigits = 0;
+    for (const std::string_view digits : {parts.integerDigits, parts.fractionDigits}) {
+        for (const char c : digits) {
+            if (significantDigits == 0 && c == '0') continue;  // leading zeros
+            if (++significantDigits > kMaxDigits) return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        }
+    }
+    const int power = (parts.negativeExponent ? -parts.exponent : parts.exponent) -
+                      static_cast<int>(parts.fractionDigits.size());
+    if (power < -kMaxPower || power > kMaxPower) return false;
+    long double magnitude = static_cast<long double>(mantissa);
+    magnitude = power >= 0 ? magnitude * kPowersOfTen[power] : magnitude / kPowersOfTen[-power];
+    value = parts.negative ? -magnitude : magnitude;
+    return true;
+}
+
 // Correctly rounded conversion of the checked parts; infinity when the value overflows.
 long double ConvertFloatParts(const FloatTextParts& parts) {
+    long double value = 0;
+    if (ConvertShortFloatParts(parts, value)) return value;
+
     std::string normalised;
     normalised.reserve(parts.integerDigits.size() + parts.fractionDigits.size() + 12);
     if (parts.negative) normalised += '-';

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "model/tec_model.h"
@@ -210,6 +214,30 @@ TEST(ParseFloatText, QuotesTheWholeTextUnchangedInTheMessage) {
         EXPECT_EQ(ConvertErrorOf([&] { ParseFloatText(text, ','); }),
                   "'" + text + "' is not a valid floating point value");
     }
+}
+
+// Texts of up to 19 digits with small exponents take a shorter way than long ones; both must
+// give the correctly rounded value, as the C library's conversion does.
+TEST(ParseFloatText, MatchesTheCLibrarysConversion) {
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    ASSERT_NE(c, static_cast<locale_t>(nullptr));
+    std::mt19937_64 generator(42);
+    std::uniform_int_distribution<int> digitCount(1, 24), digit(0, 9), exponent(-40, 40), choice(0, 3);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = choice(generator) == 0 ? "-" : "";
+        const int digits = digitCount(generator);
+        const int point = std::uniform_int_distribution<int>(0, digits)(generator);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + digit(generator));
+        }
+        if (choice(generator) != 0) text += "e" + std::to_string(exponent(generator));
+        const long double expected = strtold_l(text.c_str(), nullptr, c);
+        const long double value = ParseFloatText(text, '.');
+        ASSERT_EQ(value, expected) << text;
+        ASSERT_EQ(std::signbit(value), std::signbit(expected)) << text;
+    }
+    freelocale(c);
 }
 
 // A float field: the parsed extended value rounded to 32 bits, ties to even.
