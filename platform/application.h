@@ -126,7 +126,8 @@ void ShowErrorBox(const Exception& error);
 
 // Runs an event handler of a form. Qt's signal machinery must not be unwound by an exception,
 // so an exception leaving the handler is handed to the application object, which shows it after
-// the event that fired the handler has been delivered.
+// the event that fired the handler has been delivered. Without an application object the
+// exception goes on to the caller.
 void RunGuarded(const std::function<void()>& handler);
 
 // Binds a signal of `sender` to a handler of `form` taking the sender, run through RunGuarded.

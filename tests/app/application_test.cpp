@@ -264,6 +264,7 @@ TEST(RealErrorBox, IsModalWithTheTitleTheErrorIconAndOneOkButton) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
+    Qt::TextFormat format = Qt::AutoText;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
@@ -272,6 +273,7 @@ TEST(RealErrorBox, IsModalWithTheTitleTheErrorIconAndOneOkButton) {
         icon = box->icon();
         buttons = box->standardButtons();
         modality = box->windowModality();
+        format = box->textFormat();
         box->button(QMessageBox::Ok)->click();
     });
     ShowErrorBox(EOverflow());
@@ -280,6 +282,8 @@ TEST(RealErrorBox, IsModalWithTheTitleTheErrorIconAndOneOkButton) {
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(modality, Qt::ApplicationModal);
+    // A field's text in a message is shown as typed, never read as markup.
+    EXPECT_EQ(format, Qt::PlainText);
     // The window that was active before is active again.
     EXPECT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
 }

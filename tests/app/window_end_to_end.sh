@@ -102,6 +102,9 @@ expect_exit_code_zero() {
 
 # First run: type values (the focus starts in Edit1), Calc, read the result, an error box, Exit.
 start_program
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' ||
+    fail "the window does not carry the program's 64 x 64 icon"
+echo "ok: the window 'ORVANE 4' opened with the program's icon"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 -- "$latitude"
 for text in "$longitude" "$ut" "$month" "$day" "$f107"; do
