@@ -156,7 +156,12 @@ TEST_F(OrvaneBinary, PointReportsEveryErrorOnOneLine) {
 }
 
 TEST_F(OrvaneBinary, CommandLineMistakesAreOneLine) {
-    ExpectOneErrorLine(Run({}), 2, "a command is needed: one of point, batch (see --help)");
+    // Other commands may be listed after these two.
+    const ProgramRun none = Run({});
+    EXPECT_EQ(none.exitStatus, 2);
+    EXPECT_TRUE(none.err.starts_with("orvane: a command is needed: one of point, batch")) << none.err;
+    EXPECT_TRUE(none.err.ends_with(" (see --help)\n")) << none.err;
+    EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1);
     ExpectOneErrorLine(Run({"pont"}), 2, "The following argument was not expected: pont (see --help)");
 }
 
