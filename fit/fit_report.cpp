@@ -1,0 +1,203 @@
+#include "fit/fit_report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+
+#include "model/tec_model.h"
+
+namespace orvane::fit {
+
+namespace {
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+std::string F2(double v) { return Format("%.2f", v); }
+std::string F3(double v) { return Format("%.3f", v); }
+std::string F4(double v) { return Format("%.4f", v); }
+
+struct PointInfo {
+    float lat, lon, ut, flux;
+    int month;
+    double localTime;  // hours, 0..24
+    bool fitted;
+};
+
+PointInfo Describe(const FitRunResult& r, std::size_t index) {
+    const ReferenceGrid& g = r.grid;
+    const std::size_t f = index % g.fluxes.size();
+    const std::size_t time = (index / g.fluxes.size()) % g.TimeCount();
+    const std::size_t o = (index / (g.fluxes.size() * g.TimeCount())) % g.longitudes.size();
+    const std::size_t a = index / (g.fluxes.size() * g.TimeCount() * g.longitudes.size());
+    PointInfo p{};
+    p.lat = g.latitudes[a];
+    p.lon = g.longitudes[o];
+    p.ut = g.uts[time % g.uts.size()];
+    p.month = g.dates[time / g.uts.size()].month;
+    p.flux = g.fluxes[f];
+    p.localTime = std::fmod(std::fmod(p.ut + p.lon / 15.0, 24.0) + 24.0, 24.0);
+    p.fitted = r.fittedTimes[time];
+    return p;
+}
+
+struct Group {
+    std::string label;
+    std::function<bool(const PointInfo&)> holds;
+};
+
+std::string SummaryRow(const std::string& label, const ErrorSummary& s) {
+    return "| " + label + " | " + std::to_string(s.count) + " | " + F3(s.rms) + " | " + F3(s.bias) +
+           " | " + F2(s.meanReference) + " | " + F2(s.rms / s.meanReference * 100) + " | " +
+           F2(s.relative50) + " | " + F2(s.relative75) + " | " + F2(s.relative90) + " | " +
+           F2(s.relative95) + " |\n";
+}
+
+const char* kSummaryHeader =
+    "| points | count | RMS (TECU) | bias (TECU) | mean IRI (TECU) | RMS / mean (%) | "
+    "median rel. (%) | 75 % rel. (%) | 90 % rel. (%) | 95 % rel. (%) |\n"
+    "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+
+// One table of held-out and fitted figures per group.
+std::string Breakdown(const FitRunResult& r, const std::string& title, const std::vector<Group>& groups) {
+    std::vector<std::vector<std::size_t>> heldOut(groups.size()), fitted(groups.size());
+    for (std::size_t i = 0; i < r.grid.Size(); ++i) {
+        const PointInfo p = Describe(r, i);
+        for (std::size_t g = 0; g < groups.size(); ++g)
+            if (groups[g].holds(p)) (p.fitted ? fitted : heldOut)[g].push_back(i);
+    }
+    std::string text = "### By " + title + "\n\n"
+                       "| " + title + " | held-out RMS (TECU) | held-out bias (TECU) | held-out median rel. (%) | "
+                       "held-out 90 % rel. (%) | fitted RMS (TECU) | fitted median rel. (%) | mean IRI (TECU) |\n"
+                       "|---|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const ErrorSummary h = SummariseErrors(r.modelTec, r.grid.tec, heldOut[g]);
+        const ErrorSummary f = SummariseErrors(r.modelTec, r.grid.tec, fitted[g]);
+        text += "| " + groups[g].label + " | " + F3(h.rms) + " | " + F3(h.bias) + " | " + F2(h.relative50) +
+                " | " + F2(h.relative90) + " | " + F3(f.rms) + " | " + F2(f.relative50) + " | " +
+                F2(SummariseErrors(r.modelTec, r.grid.tec, [&] {
+                       auto both = heldOut[g];
+                       both.insert(both.end(), fitted[g].begin(), fitted[g].end());
+                       return both;
+                   }()).meanReference) +
+                " |\n";
+    }
+    return text + "\n";
+}
+
+std::vector<Group> LatitudeBands() {
+    return {{"50° S to 70° S", [](const PointInfo& p) { return p.lat <= -50; }},
+            {"25° S to 45° S", [](const PointInfo& p) { return p.lat > -50 && p.lat <= -25; }},
+            {"20° S to 20° N", [](const PointInfo& p) { return p.lat > -25 && p.lat < 25; }},
+            {"25° N to 45° N", [](const PointInfo& p) { return p.lat >= 25 && p.lat < 50; }},
+            {"50° N to 70° N", [](const PointInfo& p) { return p.lat >= 50; }}};
+}
+
+std::vector<Group> LocalTimes() {
+    std::vector<Group> groups;
+    for (int start = 0; start < 24; start += 3) {
+        char label[32];
+        std::snprintf(label, sizeof label, "%02d-%02d h", start, start + 3);
+        groups.push_back({label, [start](const PointInfo& p) { return p.localTime >= start && p.localTime < start + 3; }});
+    }
+    return groups;
+}
+
+std::vector<Group> DayAndNight() {
+    return {{"day (06-18 h local time)", [](const PointInfo& p) { return p.localTime >= 6 && p.localTime < 18; }},
+            {"night (18-06 h local time)", [](const PointInfo& p) { return !(p.localTime >= 6 && p.localTime < 18); }}};
+}
+
+std::vector<Group> Months(const ReferenceGrid& grid) {
+    static const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::vector<Group> groups;
+    std::vector<int> months;
+    for (const CalendarDate& d : grid.dates)
+        if (months.empty() || months.back() != d.month) months.push_back(d.month);
+    for (int m : months)
+        groups.push_back({m >= 1 && m <= 12 ? names[m - 1] : std::to_string(m),
+                          [m](const PointInfo& p) { return p.month == m; }});
+    return groups;
+}
+
+std::vector<Group> Fluxes(const ReferenceGrid& grid) {
+    std::vector<Group> groups;
+    for (float f : grid.fluxes) {
+        char label[32];
+        std::snprintf(label, sizeof label, "%g", static_cast<double>(f));
+        groups.push_back({label, [f](const PointInfo& p) { return p.flux == f; }});
+    }
+    return groups;
+}
+
+const char* TableName(Table table) {
+    switch (table) {
+        case Table::kFlux: return "flux";
+        case Table::kLongitude: return "longitude";
+        case Table::kLatitude: return "latitude";
+        case Table::kSeason: return "season";
+        case Table::kUt: return "UT";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
+    std::ostringstream text;
+    text << "# Fit of the coefficient file to the IRI-2020 reference grid\n\n"
+         << "Written by `orvane-fit`. Command:\n\n    " << o.command << "\n\n"
+         << "Every figure below is the written coefficient file evaluated through the calculator's "
+            "own `LocateInputs` and `EvaluateTec` at the reference grid points, unless it says otherwise.\n\n"
+         << "## Data\n\n"
+         << r.grid.Size() << " grid points (" << r.grid.latitudes.size() << " latitudes x "
+         << r.grid.longitudes.size() << " longitudes x " << r.grid.uts.size() << " UTs x "
+         << r.grid.dates.size() << " dates x " << r.grid.fluxes.size() << " F10.7 values). "
+         << "Held out for validation and never used in the fit: every " << o.holdoutEvery
+         << "th (date, UT) slice, counting date-major from the first (slice index 24 x date + UT hour "
+            "divisible by "
+         << o.holdoutEvery << "), each with all its latitudes, longitudes and F10.7 values: "
+         << r.heldOutPoints << " points. Fitted: " << r.fittedPoints << " points.\n\n"
+         << "## Overall\n\n"
+         << kSummaryHeader << SummaryRow("fitted", r.fitted) << SummaryRow("held out", r.heldOut)
+         << SummaryRow("all", r.all) << "\n"
+         << "Relative error is |ORVANE - IRI| / IRI.\n\n"
+         << "## Method\n\n"
+         << "Least squares in TECU over the fitted points, unweighted, with a ridge term "
+         << Format("%.3g", r.ridge) << " x (sum of squared table entries in units where the tables' "
+            "product is TECU). The periodic end nodes are tied (UT node 12 = node 0, season node 12 = "
+            "node 0, longitude node 12 = node 0), so 2760 of the 2895 values are free. Alternating least "
+            "squares over the five tables (each step solves one table exactly through the per-axis Gram "
+            "matrices of the full grid), with the step of each sweep stretched when that lowers the "
+            "objective; "
+         << o.fit.starts << " random starts of " << o.fit.sweeps << " sweeps, best kept (start "
+         << r.bestStart + 1 << "). Fitted RMS by start (real-valued tables):";
+    for (double rms : r.startRms) text << " " << F4(rms);
+    text << " TECU.\n\n"
+         << "## Quantisation\n\n"
+         << "| step | fitted RMS (TECU) |\n|---|---:|\n"
+         << "| real-valued tables (fitter's arithmetic) | " << F4(r.realFittedRms) << " |\n"
+         << "| rounded to int16 (fitter's arithmetic) | " << F4(r.roundedFittedRms) << " |\n"
+         << "| after recovering the rounding loss (fitter's arithmetic) | " << F4(r.recoveredFittedRms) << " |\n"
+         << "| written file through `EvaluateTec` | " << F4(r.fitted.rms) << " |\n\n"
+         << "Quantisation cost (file through `EvaluateTec` minus real-valued tables, fitted RMS): "
+         << Format("%.5f", r.fitted.rms - r.realFittedRms) << " TECU. Real-valued held-out RMS: "
+         << F4(r.realHeldOutRms) << " TECU.\n\n"
+         << "Largest |value| per table (the scale is shared evenly, TecScale = " << Format("%.9g", TecScale)
+         << " fixed):";
+    for (std::size_t t = 0; t < 5; ++t) text << " " << TableName(kTables[t]) << " " << r.largestInteger[t] << (t < 4 ? "," : ".");
+    text << "\n\n## Breakdowns\n\n"
+         << "Local time = UT + longitude / 15 h. Held-out figures are the honest ones; fitted figures "
+            "are shown beside them.\n\n"
+         << Breakdown(r, "latitude band", LatitudeBands()) << Breakdown(r, "local time", LocalTimes())
+         << Breakdown(r, "day and night", DayAndNight()) << Breakdown(r, "month", Months(r.grid))
+         << Breakdown(r, "F10.7", Fluxes(r.grid))
+         << "## Run\n\n"
+         << Format("%.1f", r.seconds) << " s on " << o.fit.threads << " thread(s).\n";
+    return text.str();
+}
+
+}  // namespace orvane::fit

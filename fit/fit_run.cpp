@@ -1,0 +1,106 @@
+#include "fit/fit_run.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "fit/atomic_file.h"
+#include "fit/axis_bases.h"
+#include "fit/fit_report.h"
+#include "fit/grid_evaluation.h"
+#include "fit/holdout.h"
+#include "fit/normal_equations.h"
+#include "fit/quantisation.h"
+
+namespace orvane::fit {
+
+namespace {
+
+double Rms(double squaredError, std::size_t count) {
+    return count == 0 ? 0 : std::sqrt(std::max(squaredError, 0.0) / static_cast<double>(count));
+}
+
+std::vector<std::size_t> PointsWhere(const ReferenceGrid& grid, const std::vector<bool>& fittedTimes,
+                                     bool fitted) {
+    std::vector<std::size_t> points;
+    for (std::size_t i = 0; i < grid.Size(); ++i) {
+        const std::size_t time = (i / grid.fluxes.size()) % grid.TimeCount();
+        if (fittedTimes[time] == fitted) points.push_back(i);
+    }
+    return points;
+}
+
+std::array<int, 5> LargestIntegers(const FactorModel& model, const std::array<double, 5>& scales) {
+    std::array<int, 5> largest{};
+    for (std::size_t t = 0; t < 5; ++t)
+        largest[t] = static_cast<int>(std::lround(model.Of(kTables[t]).cwiseAbs().maxCoeff() * scales[t]));
+    return largest;
+}
+
+std::string Figure(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+}  // namespace
+
+FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) {
+    const auto began = std::chrono::steady_clock::now();
+    const auto say = [&](const std::string& line) { if (progress) progress(line); };
+    FitRunResult result;
+    say("reading " + options.reference);
+    result.grid = ReadReferenceGrid(options.reference);
+    const ReferenceGrid& grid = result.grid;
+    const AxisBases bases = BuildAxisBases(grid);
+    result.fittedTimes = FittedTimes(grid, options.holdoutEvery);
+    std::vector<bool> heldOutTimes(result.fittedTimes.size());
+    for (std::size_t t = 0; t < heldOutTimes.size(); ++t) heldOutTimes[t] = !result.fittedTimes[t];
+    const NormalEquations fitted = BuildNormalEquations(grid, bases, result.fittedTimes);
+    const NormalEquations heldOut = BuildNormalEquations(grid, bases, heldOutTimes);
+    result.fittedPoints = fitted.count;
+    result.heldOutPoints = heldOut.count;
+    say(std::to_string(grid.Size()) + " grid points: " + std::to_string(fitted.count) + " fitted, " +
+        std::to_string(heldOut.count) + " held out");
+
+    const AlternatingResult fit = FitAlternating(fitted, options.fit, progress);
+    for (double error : fit.startErrors) result.startRms.push_back(Rms(error, fitted.count));
+    result.bestStart = fit.bestStart;
+    result.ridge = fit.ridge;
+    result.realFittedRms = Rms(fit.squaredError, fitted.count);
+    result.realHeldOutRms = Rms(SquaredError(fit.model, heldOut), heldOut.count);
+    say("real-valued tables: fitted RMS " + Figure(result.realFittedRms) + " TECU, held out " +
+        Figure(result.realHeldOutRms) + " TECU");
+
+    const QuantisedTables quantised = Quantise(fit.model, fitted, fit.ridge, options.recoveryRounds);
+    result.scales = quantised.scales;
+    result.largestInteger = LargestIntegers(quantised.model, quantised.scales);
+    result.roundedFittedRms = Rms(quantised.roundedSquaredError, fitted.count);
+    result.recoveredFittedRms = Rms(quantised.squaredError, fitted.count);
+    say("int16 tables: fitted RMS " + Figure(result.roundedFittedRms) + " TECU after rounding, " +
+        Figure(result.recoveredFittedRms) + " TECU after recovery");
+
+    const CoefficientBytes bytes = EncodeCoefficients(quantised.coefficients);
+    WriteFileAtomically(options.output,
+                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    say("wrote " + options.output + "; evaluating it with the calculator's model");
+
+    result.modelTec = EvaluateOnGrid(LoadCoefficients(options.output), grid, options.fit.threads);
+    const auto fittedPoints = PointsWhere(grid, result.fittedTimes, true);
+    const auto heldOutPoints = PointsWhere(grid, result.fittedTimes, false);
+    std::vector<std::size_t> allPoints(grid.Size());
+    for (std::size_t i = 0; i < allPoints.size(); ++i) allPoints[i] = i;
+    result.fitted = SummariseErrors(result.modelTec, grid.tec, fittedPoints);
+    result.heldOut = SummariseErrors(result.modelTec, grid.tec, heldOutPoints);
+    result.all = SummariseErrors(result.modelTec, grid.tec, allPoints);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    say("file: fitted RMS " + Figure(result.fitted.rms) + " TECU, held out " +
+        Figure(result.heldOut.rms) + " TECU, bias " + Figure(result.all.bias) + " TECU");
+    if (!options.report.empty()) {
+        WriteFileAtomically(options.report, FitReportText(result, options));
+        say("wrote " + options.report);
+    }
+    return result;
+}
+
+}  // namespace orvane::fit

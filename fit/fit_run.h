@@ -1,0 +1,47 @@
+// The whole fit: read the reference grid, fit the tables, quantise them, write the coefficient
+// file and (optionally) the report, and measure the written file through the calculator's model.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "fit/alternating_fit.h"
+#include "fit/error_statistics.h"
+#include "fit/reference_grid.h"
+
+namespace orvane::fit {
+
+struct FitRunOptions {
+    std::string reference;
+    std::string output;
+    std::string report;        // empty: no report
+    std::string command;       // the command line, quoted in the report
+    AlternatingOptions fit;    // its `threads` is the thread count of every step
+    int holdoutEvery = 10;     // every n-th (date, UT) slice is held out for validation; 0: none
+    int recoveryRounds = 3;
+};
+
+struct FitRunResult {
+    std::size_t fittedPoints = 0, heldOutPoints = 0;
+    std::vector<double> startRms;   // fitted RMS reached by each start (real-valued tables)
+    int bestStart = 0;
+    double ridge = 0;
+    double realFittedRms = 0, realHeldOutRms = 0;  // real-valued tables, the fitter's arithmetic
+    double roundedFittedRms = 0;                   // straight after rounding
+    double recoveredFittedRms = 0;                 // after recovering the rounding loss
+    std::array<double, 5> scales{};
+    std::array<int, 5> largestInteger{};           // per table, kTables order
+    // The written file through LocateInputs and EvaluateTec.
+    ErrorSummary fitted, heldOut, all;
+    double seconds = 0;
+    // For the report's breakdowns.
+    ReferenceGrid grid;
+    std::vector<double> modelTec;
+    std::vector<bool> fittedTimes;
+};
+
+// Raises orvane::Exception on any fault; then no output file is written.
+FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress);
+
+}  // namespace orvane::fit

@@ -1,0 +1,55 @@
+// orvane-fit: fits the coefficient file to a reference TEC grid.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "fit/fit_run.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+std::string CommandLine(int argc, char** argv) {
+    std::string line = "orvane-fit";
+    for (int i = 1; i < argc; ++i) line += std::string(" ") + argv[i];
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    orvane::fit::FitRunOptions options;
+    options.fit.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    CLI::App app{"Fits the 2895 coefficients of the ORVANE model to a reference TEC grid "
+                 "(CSV, optionally gzip-compressed, columns lat,lon,ut,month,day,f107,vtec)."};
+    app.add_option("--reference", options.reference, "reference grid file")->required();
+    app.add_option("--output", options.output, "coefficient file to write (aio.bin)")->required();
+    app.add_option("--report", options.report, "Markdown report to write");
+    app.add_option("--threads", options.fit.threads, "threads (the result does not depend on it)")
+        ->check(CLI::Range(1, 256));
+    app.add_option("--starts", options.fit.starts, "random starts")->check(CLI::Range(1, 1000));
+    app.add_option("--sweeps", options.fit.sweeps, "sweeps per start")->check(CLI::Range(1, 1000000));
+    app.add_option("--ridge", options.fit.relativeRidge, "ridge per fitted point")->check(CLI::NonNegativeNumber);
+    app.add_option("--holdout-every", options.holdoutEvery,
+                   "hold out every n-th (date, UT) slice for validation; 0 holds out none")
+        ->check(CLI::Range(0, 1000000));
+    CLI11_PARSE(app, argc, argv);
+    options.command = CommandLine(argc, argv);
+
+    std::mutex outputMutex;
+    const auto progress = [&](const std::string& line) {
+        const std::lock_guard lock(outputMutex);
+        std::cerr << "orvane-fit: " << line << std::endl;
+    };
+    try {
+        orvane::fit::RunFit(options, progress);
+    } catch (const orvane::Exception& error) {
+        std::cerr << "orvane-fit: " << error.Message() << std::endl;
+        return 1;
+    } catch (const std::exception& error) {
+        std::cerr << "orvane-fit: " << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,235 @@
+#include "fit/reference_grid.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <string_view>
+
+#include "model/tec_model.h"
+#include "platform/exceptions.h"
+
+namespace orvane::fit {
+
+namespace {
+
+enum Column { kLat, kLon, kUt, kMonth, kDay, kFlux, kTec, kColumnCount };
+constexpr std::array<std::string_view, kColumnCount> kColumnNames = {"lat",   "lon",  "ut",  "month",
+                                                                     "day",   "f107", "vtec"};
+
+struct Row {
+    float lat, lon, ut, flux;
+    CalendarDate date;
+    double tec;
+    long line;
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+template <typename Number>
+std::string NumberText(Number value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+class ReferenceFile {
+public:
+    explicit ReferenceFile(const std::string& name) : name_(name), file_(gzopen(name.c_str(), "rb")) {
+        if (!file_) throw Exception("Cannot open reference file " + Quoted(name));
+    }
+    ~ReferenceFile() { gzclose(file_); }
+    ReferenceFile(const ReferenceFile&) = delete;
+    ReferenceFile& operator=(const ReferenceFile&) = delete;
+
+    // The next line without its line end; false at the end of the file.
+    bool ReadLine(std::string& line) {
+        line.clear();
+        char buffer[4096];
+        while (gzgets(file_, buffer, sizeof buffer)) {
+            line += buffer;
+            if (!line.empty() && line.back() == '\n') break;
+        }
+        int error = Z_OK;
+        const char* message = gzerror(file_, &error);
+        if (error != Z_OK && error != Z_STREAM_END) {
+            throw Exception("Cannot read reference file " + Quoted(name_) + ": " + message);
+        }
+        if (line.empty()) return false;
+        ++lineNumber_;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        return true;
+    }
+
+    long LineNumber() const { return lineNumber_; }
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw Exception("Reference file " + Quoted(name_) + ", line " + std::to_string(lineNumber_) +
+                        ": " + what);
+    }
+
+private:
+    std::string name_;
+    gzFile file_;
+    long lineNumber_ = 0;
+};
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(Trimmed(line.substr(start, comma - start)));
+        if (comma == std::string_view::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+std::array<std::size_t, kColumnCount> ColumnPositions(const ReferenceFile& file,
+                                                      const std::vector<std::string_view>& header) {
+    std::array<std::size_t, kColumnCount> positions{};
+    for (int column = 0; column < kColumnCount; ++column) {
+        const auto found = std::find(header.begin(), header.end(), kColumnNames[column]);
+        if (found == header.end()) {
+            file.Fail("missing column " + Quoted(std::string(kColumnNames[column])) +
+                      " (the header needs lat,lon,ut,month,day,f107,vtec)");
+        }
+        positions[column] = static_cast<std::size_t>(found - header.begin());
+    }
+    return positions;
+}
+
+template <typename Number>
+Number ParseField(const ReferenceFile& file, std::string_view text, Column column) {
+    Number value{};
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        file.Fail(std::string(kColumnNames[column]) + " value " + Quoted(std::string(text)) +
+                  " is not a number");
+    }
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (!std::isfinite(value)) {
+            file.Fail(std::string(kColumnNames[column]) + " value " + Quoted(std::string(text)) +
+                      " is not a finite number");
+        }
+    }
+    return value;
+}
+
+Row ParseRow(const ReferenceFile& file, std::string_view line,
+             const std::array<std::size_t, kColumnCount>& positions, std::size_t fieldCount) {
+    const auto fields = SplitFields(line);
+    if (fields.size() != fieldCount) {
+        file.Fail("expected " + std::to_string(fieldCount) + " values, found " +
+                  std::to_string(fields.size()));
+    }
+    Row row{};
+    row.lat = ParseField<float>(file, fields[positions[kLat]], kLat);
+    row.lon = ParseField<float>(file, fields[positions[kLon]], kLon);
+    row.ut = ParseField<float>(file, fields[positions[kUt]], kUt);
+    row.date.month = ParseField<int>(file, fields[positions[kMonth]], kMonth);
+    row.date.day = ParseField<int>(file, fields[positions[kDay]], kDay);
+    row.flux = ParseField<float>(file, fields[positions[kFlux]], kFlux);
+    row.tec = ParseField<double>(file, fields[positions[kTec]], kTec);
+    if (row.tec < 0) file.Fail("negative TEC " + std::string(fields[positions[kTec]]));
+    row.line = file.LineNumber();
+    try {
+        LocateInputs(ModelInputs{row.lat, row.lon, row.ut, row.flux, row.date.month, row.date.day});
+    } catch (const Exception& error) {
+        file.Fail(error.Message());
+    }
+    return row;
+}
+
+template <typename Value, typename Key>
+std::vector<Value> SortedUnique(const std::vector<Row>& rows, Key key) {
+    std::vector<Value> values;
+    values.reserve(rows.size());
+    for (const Row& row : rows) values.push_back(key(row));
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+template <typename Value>
+std::size_t PositionOf(const std::vector<Value>& axis, const Value& value) {
+    return static_cast<std::size_t>(std::lower_bound(axis.begin(), axis.end(), value) - axis.begin());
+}
+
+std::string PointText(float lat, float lon, float ut, CalendarDate date, float flux) {
+    return "lat " + NumberText(lat) + ", lon " + NumberText(lon) + ", ut " + NumberText(ut) +
+           ", month " + std::to_string(date.month) + ", day " + std::to_string(date.day) +
+           ", f107 " + NumberText(flux);
+}
+
+ReferenceGrid ArrangeAsTensor(const std::string& fileName, const std::vector<Row>& rows) {
+    ReferenceGrid grid;
+    grid.latitudes = SortedUnique<float>(rows, [](const Row& r) { return r.lat; });
+    grid.longitudes = SortedUnique<float>(rows, [](const Row& r) { return r.lon; });
+    grid.uts = SortedUnique<float>(rows, [](const Row& r) { return r.ut; });
+    grid.dates = SortedUnique<CalendarDate>(rows, [](const Row& r) { return r.date; });
+    grid.fluxes = SortedUnique<float>(rows, [](const Row& r) { return r.flux; });
+    const std::size_t size = grid.latitudes.size() * grid.longitudes.size() * grid.TimeCount() *
+                             grid.fluxes.size();
+    grid.tec.assign(size, 0.0);
+    std::vector<long> lineOf(size, 0);
+    for (const Row& row : rows) {
+        const std::size_t time =
+            grid.TimeIndex(PositionOf(grid.dates, row.date), PositionOf(grid.uts, row.ut));
+        const std::size_t index = grid.Index(PositionOf(grid.latitudes, row.lat),
+                                             PositionOf(grid.longitudes, row.lon), time,
+                                             PositionOf(grid.fluxes, row.flux));
+        if (lineOf[index] != 0) {
+            throw Exception("Reference file " + Quoted(fileName) + ", line " +
+                            std::to_string(row.line) + ": repeats the grid point of line " +
+                            std::to_string(lineOf[index]) + " (" +
+                            PointText(row.lat, row.lon, row.ut, row.date, row.flux) + ")");
+        }
+        lineOf[index] = row.line;
+        grid.tec[index] = row.tec;
+    }
+    if (rows.size() != size) {
+        for (std::size_t a = 0; a < grid.latitudes.size(); ++a)
+            for (std::size_t o = 0; o < grid.longitudes.size(); ++o)
+                for (std::size_t d = 0; d < grid.dates.size(); ++d)
+                    for (std::size_t h = 0; h < grid.uts.size(); ++h)
+                        for (std::size_t f = 0; f < grid.fluxes.size(); ++f)
+                            if (lineOf[grid.Index(a, o, grid.TimeIndex(d, h), f)] == 0) {
+                                throw Exception(
+                                    "Reference file " + Quoted(fileName) +
+                                    " is not a full grid of its latitude, longitude, UT, date and "
+                                    "F10.7 values: it has no row for " +
+                                    PointText(grid.latitudes[a], grid.longitudes[o], grid.uts[h],
+                                              grid.dates[d], grid.fluxes[f]));
+                            }
+    }
+    return grid;
+}
+
+}  // namespace
+
+ReferenceGrid ReadReferenceGrid(const std::string& fileName) {
+    ReferenceFile file(fileName);
+    std::string line;
+    if (!file.ReadLine(line)) throw Exception("Reference file " + Quoted(fileName) + " is empty");
+    const auto header = SplitFields(line);
+    const auto positions = ColumnPositions(file, header);
+    std::vector<Row> rows;
+    while (file.ReadLine(line)) {
+        if (Trimmed(line).empty()) continue;
+        rows.push_back(ParseRow(file, line, positions, header.size()));
+    }
+    if (rows.empty()) throw Exception("Reference file " + Quoted(fileName) + " has no data rows");
+    return ArrangeAsTensor(fileName, rows);
+}
+
+}  // namespace orvane::fit
