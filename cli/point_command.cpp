@@ -1,10 +1,10 @@
 // `orvane point`: TEC at one set of inputs, written as the window's result field shows it.
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/files.h"
 #include "cli/group_delay.h"
 #include "cli/input_fields.h"
 #include "cli/option_texts.h"
@@ -36,7 +36,9 @@ void RunPoint(const PointOptions& options) {
     const long double tec = ComputeTec(inputs, options.coefficientFile);
     std::string text = FormatResultText(tec, kDecimalSeparator) + '\n';
     if (frequency) text += FormatResultText(GroupDelayMetres(tec, *frequency), kDecimalSeparator) + '\n';
-    std::cout << text << std::flush;
+    OutputFile output("");  // standard output, with write errors reported
+    output.Stream() << text;
+    output.Finish();
 }
 
 }  // namespace

@@ -239,5 +239,17 @@ TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
     EXPECT_EQ(ReadText(directory_ / "in.csv"), "lat,lon,ut,month,day,f107\n");  // not overwritten
 }
 
+TEST_F(OrvaneBinary, WriteErrorsAreReported) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ExpectOneErrorLine(testing::RunProgram(ORVANE_BINARY, Join({"point"}, kDefaultInputs), directory_.Path(), "",
+                                           "/dev/full"),
+                       1, "cannot write standard output: No space left on device");
+    const std::string input = "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n";
+    ExpectOneErrorLine(Run({"batch", "--output", "/dev/full"}, input), 1,
+                       "cannot write output file '/dev/full': No space left on device");
+    ExpectOneErrorLine(testing::RunProgram(ORVANE_BINARY, {"batch"}, directory_.Path(), input, "/dev/full"), 1,
+                       "cannot write standard output: No space left on device");
+}
+
 }  // namespace
 }  // namespace orvane

@@ -26,11 +26,12 @@ std::string ReadFile(const std::filesystem::path& file) {
 }  // namespace
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workingDirectory, const std::string& input) {
+                      const std::filesystem::path& workingDirectory, const std::string& input,
+                      const std::string& standardOutput) {
     // Standard streams go through files: no pipe can fill up and block either side.
     TemporaryDirectory streams;
-    const std::string in = (streams / "in").string(), out = (streams / "out").string(),
-                      err = (streams / "err").string();
+    const std::string in = (streams / "in").string(), err = (streams / "err").string();
+    const std::string out = standardOutput.empty() ? (streams / "out").string() : standardOutput;
     WriteBytes(in, std::vector<unsigned char>(input.begin(), input.end()));
 
     posix_spawn_file_actions_t actions;
@@ -54,7 +55,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 
     ProgramRun run;
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(out);
+    if (standardOutput.empty()) run.out = ReadFile(out);
     run.err = ReadFile(err);
     return run;
 }

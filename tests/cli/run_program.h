@@ -14,7 +14,9 @@ struct ProgramRun {
     std::string err;
 };
 
+// `standardOutput` names a file to take standard output instead of the collected text.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workingDirectory, const std::string& input = "");
+                      const std::filesystem::path& workingDirectory, const std::string& input = "",
+                      const std::string& standardOutput = "");
 
 }  // namespace orvane::testing
