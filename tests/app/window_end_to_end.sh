@@ -125,9 +125,14 @@ set_field 212 296 x
 click_at 213 396
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Project1$' | head -n 1) ||
     fail "no error box captioned 'Project1' appeared"
+# While the box is up the window takes no input: a click on "Exit" does nothing.
+click_at 213 508
+sleep 0.5
+kill -0 "$program_pid" 2>/dev/null || fail "a click on the window went through the error box"
 xdotool windowactivate --sync "$box" key Return
 wait_for 100 sh -c "! xdotool search --onlyvisible --name '^Project1\$'" ||
     fail "the error box did not close on Return"
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended when the error box closed"
 shown=$(result_text) || true
 [ "$shown" = "$expected" ] || fail "after the error the result field shows '$shown'"
 echo "ok: the error box 'Project1' came and went, the result stayed"
