@@ -10,7 +10,10 @@
 namespace orvane {
 
 // A decimal number: blanks (spaces only), an optional sign, digits with at most one decimal
-// separator, an optional exponent, blanks. The value is correctly rounded to extended precision.
+// separator (at least one digit or the separator), an optional exponent ("E" or "e", an optional
+// sign, digits taken only while the exponent read so far is below 500; none counts as 0),
+// blanks. The value is correctly rounded to extended precision; values below the normal range
+// become subnormal or zero without error.
 // A text that is not such a number, or whose value overflows extended precision, raises
 // EConvertError "'<text>' is not a valid floating point value".
 long double ParseFloatText(std::string_view text, char decimalSeparator);

@@ -123,6 +123,12 @@ TEST(FormatResultText, WritesZeroForZerosAndValuesBelowTheNormalRange) {
     EXPECT_EQ(FormatResultText(std::nextafter(LDBL_MIN, 0.0L), ','), "0");
 }
 
+TEST(FormatResultText, NamesValuesThatAreNoNumbers) {
+    EXPECT_EQ(FormatResultText(HUGE_VALL, ','), "INF");
+    EXPECT_EQ(FormatResultText(-HUGE_VALL, ','), "-INF");
+    EXPECT_EQ(FormatResultText(std::nanl(""), ','), "NAN");
+}
+
 TEST(FormatResultText, DoesNotDependOnTheProcessLocale) {
     // Only the separator argument chooses the decimal point; "C" locale digits are expected even
     // though printf's radix character follows the process locale.
