@@ -12,6 +12,9 @@ namespace orvane::cli {
 void RegisterCommands(CLI::App& app) {
     AddPointCommand(app);
     AddBatchCommand(app);
+    AddMapCommand(app);
+    AddIonexCommand(app);
+    AddCurveCommand(app);
 }
 
 namespace {

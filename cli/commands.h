@@ -9,5 +9,8 @@ namespace orvane::cli {
 
 void AddPointCommand(CLI::App& app);
 void AddBatchCommand(CLI::App& app);
+void AddMapCommand(CLI::App& app);
+void AddIonexCommand(CLI::App& app);
+void AddCurveCommand(CLI::App& app);
 
 }  // namespace orvane::cli

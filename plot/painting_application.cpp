@@ -3,13 +3,25 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGlobal>
+#include <cstdio>
 
 namespace orvane {
 
+namespace {
+
+// A tool that draws pictures has no use for Qt's notes about its environment (such as a missing
+// XDG_RUNTIME_DIR): only critical and fatal messages reach stderr.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+}  // namespace
+
 void EnsurePaintingApplication() {
     if (QCoreApplication::instance() != nullptr) return;
-    // A tool that only writes files must not need, or try to reach, a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pictures go to files: no display is needed or reached, whatever the environment names.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietMessages);
     static int argc = 1;
     static char name[] = "orvane";
     static char* argv[] = {name, nullptr};

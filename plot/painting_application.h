@@ -5,7 +5,8 @@
 
 namespace orvane {
 
-// Idempotent; an application that already exists (the window's) is used as it is.
+// Idempotent; an application that already exists (the window's) is used as it is. The one made
+// here only lets critical Qt messages through to stderr.
 void EnsurePaintingApplication();
 
 }  // namespace orvane

@@ -1,0 +1,39 @@
+// Output files that appear under their name only when complete: the text or bytes go to a
+// temporary file beside the target, which is renamed to the target by Commit(). A run that
+// fails or is interrupted leaves no half-written file under the requested name.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace orvane::cli {
+
+class AtomicOutputFile {
+public:
+    // An empty name or "-" writes to standard output directly. Otherwise the temporary file is
+    // made at once, so that an unwritable place fails before any work is done: Exception
+    // "cannot write output file 'x': <reason>".
+    explicit AtomicOutputFile(const std::string& name);
+    ~AtomicOutputFile();  // removes the temporary file when Commit() was not reached
+    AtomicOutputFile(const AtomicOutputFile&) = delete;
+    AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
+
+    std::ostream& Stream() { return *stream_; }
+    bool IsStandardOutput() const { return file_ == nullptr; }
+
+    // Flushes, closes and renames the file to its name; raises Exception when anything could
+    // not be written (and removes the temporary file).
+    void Commit();
+
+private:
+    void Discard() noexcept;
+
+    std::string name_;
+    std::string temporary_;
+    std::unique_ptr<std::ofstream> file_;
+    std::ostream* stream_;
+};
+
+}  // namespace orvane::cli

@@ -1,0 +1,71 @@
+#include "cli/calendar_date.h"
+
+#include <cstdio>
+
+#include "cli/errors.h"
+
+namespace orvane::cli {
+
+namespace {
+
+bool Digits(std::string_view text, std::size_t from, std::size_t count, int32_t& value) {
+    value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+std::chrono::sys_days CalendarDate::Days() const {
+    return std::chrono::sys_days(std::chrono::year(year) / std::chrono::month(static_cast<unsigned>(month)) /
+                                 std::chrono::day(static_cast<unsigned>(day)));
+}
+
+std::string CalendarDate::Text() const {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", static_cast<int>(year), static_cast<int>(month),
+                  static_cast<int>(day));
+    return buffer;
+}
+
+CalendarDate ParseCalendarDate(std::string_view option, std::string_view text) {
+    CalendarDate date;
+    const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' && Digits(text, 0, 4, date.year) &&
+                        Digits(text, 5, 2, date.month) && Digits(text, 8, 2, date.day);
+    const bool real = shaped && date.year >= 1 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+                      std::chrono::year_month_day(std::chrono::year(date.year) /
+                                                  std::chrono::month(static_cast<unsigned>(date.month)) /
+                                                  std::chrono::day(static_cast<unsigned>(date.day)))
+                          .ok();
+    if (!real) {
+        throw UsageError(std::string(option) + ": '" + std::string(text) +
+                         "' is not a date of the calendar (YYYY-MM-DD)");
+    }
+    return date;
+}
+
+CalendarDate DateOf(std::chrono::sys_days days) {
+    const std::chrono::year_month_day ymd(days);
+    return {static_cast<int32_t>(static_cast<int>(ymd.year())), static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
+            static_cast<int32_t>(static_cast<unsigned>(ymd.day()))};
+}
+
+CalendarTime AddSeconds(const CalendarDate& date, int64_t seconds) {
+    constexpr int64_t kDay = 86400;
+    int64_t dayCount = seconds / kDay, rest = seconds % kDay;
+    if (rest < 0) {
+        rest += kDay;
+        --dayCount;
+    }
+    CalendarTime time;
+    time.date = DateOf(date.Days() + std::chrono::days(dayCount));
+    time.hour = static_cast<int32_t>(rest / 3600);
+    time.minute = static_cast<int32_t>(rest % 3600 / 60);
+    time.second = static_cast<int32_t>(rest % 60);
+    return time;
+}
+
+}  // namespace orvane::cli

@@ -1,0 +1,37 @@
+// Calendar dates as the map, curve and IONEX commands take them: "YYYY-MM-DD".
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvane::cli {
+
+struct CalendarDate {
+    int32_t year = 2000;
+    int32_t month = 1;
+    int32_t day = 1;
+
+    std::chrono::sys_days Days() const;
+    std::string Text() const;  // "YYYY-MM-DD"
+};
+
+// Four-digit year 0001..9999, two-digit month and day, a real date of the Gregorian calendar.
+// Anything else raises UsageError naming the option: "--date: '2026-02-30' is not a date of
+// the calendar (YYYY-MM-DD)".
+CalendarDate ParseCalendarDate(std::string_view option, std::string_view text);
+
+// The date of a day count since 1970-01-01.
+CalendarDate DateOf(std::chrono::sys_days days);
+
+// A moment as date and time of day, whole seconds.
+struct CalendarTime {
+    CalendarDate date;
+    int32_t hour = 0, minute = 0, second = 0;
+};
+
+// The date plus a whole number of seconds (may cross into later days).
+CalendarTime AddSeconds(const CalendarDate& date, int64_t seconds);
+
+}  // namespace orvane::cli

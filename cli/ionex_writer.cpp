@@ -1,0 +1,140 @@
+#include "cli/ionex_writer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/exceptions.h"
+
+namespace orvane::cli {
+
+namespace {
+
+constexpr std::size_t kContentColumns = 60;
+constexpr std::size_t kLabelColumns = 20;
+constexpr int kValuesPerLine = 16;
+constexpr long long kMissingValue = 9999;
+
+// Content in columns 1-60, label in 61-80: exactly 80 characters.
+std::string Record(const std::string& content, const std::string& label) {
+    if (content.size() > kContentColumns) {
+        throw Exception("IONEX record '" + label + "' holds more than 60 characters: " + content);
+    }
+    std::string line = content;
+    line.resize(kContentColumns, ' ');
+    std::string padded = label;
+    padded.resize(kLabelColumns, ' ');
+    return line + padded + '\n';
+}
+
+template <typename... Values>
+std::string Formatted(const char* format, Values... values) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return buffer;
+}
+
+std::string EpochFields(const CalendarTime& t) {
+    return Formatted("%6d%6d%6d%6d%6d%6d", static_cast<int>(t.date.year), static_cast<int>(t.date.month),
+                     static_cast<int>(t.date.day), static_cast<int>(t.hour), static_cast<int>(t.minute),
+                     static_cast<int>(t.second));
+}
+
+bool WholeMultiple(double value, double step) {
+    const double ratio = value / step;
+    return std::fabs(ratio - std::round(ratio)) < 1e-9;
+}
+
+void CheckAxis(const char* name, const IonexAxis& axis) {
+    if (!(axis.step != 0) || !WholeMultiple(axis.last - axis.first, axis.step) || (axis.last - axis.first) / axis.step < 0 ||
+        !WholeMultiple(axis.first, axis.step) || !WholeMultiple(axis.last, axis.step)) {
+        throw Exception(std::string("IONEX ") + name + " bounds must be whole multiples of a step that leads from the "
+                        "first to the last");
+    }
+}
+
+std::string AxisRecord(const IonexAxis& axis, const char* label) {
+    return Record(Formatted("  %6.1f%6.1f%6.1f", axis.first, axis.last, axis.step), label);
+}
+
+}  // namespace
+
+std::size_t IonexAxis::NodeCount() const {
+    if (step == 0) return 1;
+    return static_cast<std::size_t>(std::llround((last - first) / step)) + 1;
+}
+
+CalendarTime IonexEpoch(const IonexHeader& header, int index) {
+    const CalendarTime& first = header.firstEpoch;
+    const int64_t offset = static_cast<int64_t>(first.hour) * 3600 + first.minute * 60 + first.second +
+                           static_cast<int64_t>(index) * header.intervalSeconds;
+    return AddSeconds(first.date, offset);
+}
+
+std::string IonexHeaderText(const IonexHeader& h) {
+    if (h.mapCount < 2) throw Exception("an IONEX file needs at least two maps");
+    if (h.intervalSeconds <= 0) throw Exception("the IONEX interval must be a positive number of seconds");
+    CheckAxis("latitude", h.latitude);
+    CheckAxis("longitude", h.longitude);
+    if (h.program.size() > 20 || h.runBy.size() > 20 || h.creationDate.size() > 20 || h.system.size() > 3) {
+        throw Exception("IONEX program, run-by, date or system text too long for its columns");
+    }
+    auto field20 = [](std::string text) {
+        text.resize(20, ' ');
+        return text;
+    };
+
+    std::string out;
+    // F8.1, 12X, A1 (the file type "I" in column 21), 19X, A3, 17X.
+    out += Record(Formatted("%8.1f%12s%-20s%-3s", 1.0, "", "IONOSPHERE MAPS", h.system.c_str()), "IONEX VERSION / TYPE");
+    out += Record(field20(h.program) + field20(h.runBy) + field20(h.creationDate), "PGM / RUN BY / DATE");
+    for (const std::string& line : h.description) out += Record(line, "DESCRIPTION");
+    out += Record(EpochFields(h.firstEpoch), "EPOCH OF FIRST MAP");
+    out += Record(EpochFields(IonexEpoch(h, h.mapCount - 1)), "EPOCH OF LAST MAP");
+    out += Record(Formatted("%6d", h.intervalSeconds), "INTERVAL");
+    out += Record(Formatted("%6d", h.mapCount), "# OF MAPS IN FILE");
+    out += Record("  NONE", "MAPPING FUNCTION");
+    out += Record(Formatted("%8.2f", h.elevationCutoff), "ELEVATION CUTOFF");
+    out += Record("", "OBSERVABLES USED");  // blank: the maps come from a model
+    out += Record(Formatted("%8.1f", h.baseRadius), "BASE RADIUS");
+    out += Record(Formatted("%6d", 2), "MAP DIMENSION");
+    out += Record(Formatted("  %6.1f%6.1f%6.1f", h.height, h.height, 0.0), "HGT1 / HGT2 / DHGT");
+    out += AxisRecord(h.latitude, "LAT1 / LAT2 / DLAT");
+    out += AxisRecord(h.longitude, "LON1 / LON2 / DLON");
+    out += Record(Formatted("%6d", -1), "EXPONENT");
+    for (const std::string& line : h.comments) out += Record(line, "COMMENT");
+    out += Record("", "END OF HEADER");
+    return out;
+}
+
+std::string IonexMapText(int mapNumber, const CalendarTime& epoch, const IonexAxis& latitude,
+                         const IonexAxis& longitude, std::span<const long double> tec) {
+    const std::size_t rows = latitude.NodeCount(), columns = longitude.NodeCount();
+    if (tec.size() != rows * columns) throw Exception("an IONEX map needs one value per grid node");
+    std::string out;
+    out += Record(Formatted("%6d", mapNumber), "START OF TEC MAP");
+    out += Record(EpochFields(epoch), "EPOCH OF CURRENT MAP");
+    for (std::size_t row = 0; row < rows; ++row) {
+        out += Record(Formatted("  %6.1f%6.1f%6.1f%6.1f%6.1f", latitude.Node(row), longitude.first, longitude.last,
+                                longitude.step, 450.0),
+                      "LAT/LON1/LON2/DLON/H");
+        for (std::size_t column = 0; column < columns; ++column) {
+            const long double value = tec[row * columns + column];
+            const long double tenths = std::round(10.0L * value);
+            if (!(tenths >= 0) || !(tenths < kMissingValue)) {
+                throw Exception("TEC " + Formatted("%.1Lf", value) + " TECU at latitude " +
+                                Formatted("%.1f", latitude.Node(row)) + ", longitude " +
+                                Formatted("%.1f", longitude.Node(column)) +
+                                " cannot be written to IONEX (0 to below 999.9 TECU in 0.1 TECU; 9999 marks a "
+                                "missing value)");
+            }
+            out += Formatted("%5lld", static_cast<long long>(tenths));
+            if ((column + 1) % kValuesPerLine == 0 || column + 1 == columns) out += '\n';
+        }
+    }
+    out += Record(Formatted("%6d", mapNumber), "END OF TEC MAP");
+    return out;
+}
+
+std::string IonexEndText() { return Record("", "END OF FILE"); }
+
+}  // namespace orvane::cli

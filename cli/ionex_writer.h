@@ -1,0 +1,59 @@
+// IONEX 1.0 files of TEC maps: the header records and the maps, in the fixed columns that the
+// readers of GNSS software expect. Every line is at most 80 characters; header labels stand in
+// columns 61-80; TEC values are I5 in units of 0.1 TECU, 16 to a line.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/calendar_date.h"
+
+namespace orvane::cli {
+
+// A map axis: first node, last node and the step between them (negative for descending).
+struct IonexAxis {
+    double first = 0;
+    double last = 0;
+    double step = 0;
+
+    std::size_t NodeCount() const;
+    double Node(std::size_t i) const { return first + step * static_cast<double>(i); }
+};
+
+struct IonexHeader {
+    std::string program;                   // "PGM / RUN BY / DATE": program, 20 characters at most
+    std::string runBy;                     //   who ran it, 20 at most
+    std::string creationDate;              //   when, "DD-MON-YY HH:MM"
+    std::string system = "MIX";            // "IONEX VERSION / TYPE": satellite system or model, 3
+    std::vector<std::string> description;  // lines of at most 60 characters
+    std::vector<std::string> comments;     // lines of at most 60 characters
+    CalendarTime firstEpoch;
+    int intervalSeconds = 0;
+    int mapCount = 0;                      // at least 2; the last epoch follows from these three
+    double height = 450.0;                 // single-layer height, km
+    double baseRadius = 6371.0;            // km
+    double elevationCutoff = 0.0;          // degrees
+    IonexAxis latitude;
+    IonexAxis longitude;
+};
+
+// The header from "IONEX VERSION / TYPE" to "END OF HEADER". Raises Exception for fewer than
+// two maps, a non-positive interval, axis bounds that are not whole multiples of their steps or
+// text that does not fit its columns.
+std::string IonexHeaderText(const IonexHeader& header);
+
+// One "START OF TEC MAP" .. "END OF TEC MAP" block: `tec` holds the map row by row (latitude
+// nodes), each row over the longitude nodes, in TECU. Each value is written as round(10 * TEC);
+// a value that IONEX cannot hold (round(10 * TEC) of 9999, the missing-value mark, or more; or
+// negative or not finite) raises Exception.
+std::string IonexMapText(int mapNumber, const CalendarTime& epoch, const IonexAxis& latitude,
+                         const IonexAxis& longitude, std::span<const long double> tec);
+
+// The closing "END OF FILE" record.
+std::string IonexEndText();
+
+// The epoch of map `index` (0-based) of the header.
+CalendarTime IonexEpoch(const IonexHeader& header, int index);
+
+}  // namespace orvane::cli

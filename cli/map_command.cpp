@@ -1,0 +1,121 @@
+// `orvane map`: TEC over the globe at one date, UT and F10.7, as CSV (lat,lon,tec) or as a PNG
+// world map.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/atomic_output.h"
+#include "cli/calendar_date.h"
+#include "cli/commands.h"
+#include "cli/errors.h"
+#include "cli/grid_axis.h"
+#include "cli/number_options.h"
+#include "cli/option_texts.h"
+#include "cli/png_output.h"
+#include "cli/progress.h"
+#include "cli/value_texts.h"
+#include "model/coefficients.h"
+#include "model/tec_grid.h"
+
+namespace orvane::cli {
+
+namespace {
+
+// A grid this large takes gigabytes as text; finer maps than this are not useful for a model
+// whose nodes lie 10 degrees apart in latitude and 30 in longitude.
+constexpr std::size_t kMaxMapPoints = 26'000'000;
+
+struct MapOptions {
+    std::string date, ut, f107;
+    std::string latitudeStep = "2.5";
+    std::string longitudeStep = "5";
+    std::string format = "csv";
+    std::string output;
+    std::string coefficientFile = kCoefficientFileName;
+};
+
+constexpr const char* kMapExamples = R"(Examples:
+  orvane map --date 2026-03-21 --ut 12 --f107 150 > map.csv
+  orvane map --date 2026-03-21 --ut 12 --f107 150 --lat-step 1 --lon-step 1 --format png --output map.png
+The grid runs from latitude 90 to -90 and from longitude -180 to 180; the steps must divide
+180 and 360 degrees. The year of --date is not a model input: the model uses month and day.
+Poleward of 70 degrees the model holds its values at +-70.
+)";
+
+std::string MapCsv(const TecGridEvaluator& grid, const std::vector<long double>& tec) {
+    std::string text = "lat,lon,tec\n";
+    const auto& lats = grid.Latitudes();
+    const auto& lons = grid.Longitudes();
+    std::size_t i = 0;
+    for (float lat : lats) {
+        const std::string latText = FloatText(lat) + ',';
+        for (float lon : lons) text += latText + FloatText(lon) + ',' + TecText(tec[i++]) + '\n';
+    }
+    return text;
+}
+
+std::string MapTitle(const MapOptions& options) {
+    return "TEC on " + options.date + " at " + options.ut + " h UT, F10.7 " + options.f107;
+}
+
+void RunMap(const MapOptions& options) {
+    if (options.format == "ionex") {
+        throw UsageError("--format ionex: an IONEX file holds at least two maps; 'orvane ionex' writes a day of them");
+    }
+    const CalendarDate date = ParseCalendarDate("--date", options.date);
+    const float ut = FloatOption("--ut", options.ut);
+    const float f107 = FloatOption("--f107", options.f107);
+    std::vector<float> lats = EvenAxis("--lat-step", options.latitudeStep,
+                                       NumberOption("--lat-step", options.latitudeStep), 90.0L, -90.0L);
+    std::vector<float> lons = EvenAxis("--lon-step", options.longitudeStep,
+                                       NumberOption("--lon-step", options.longitudeStep), -180.0L, 180.0L);
+    if (lats.size() * lons.size() > kMaxMapPoints) {
+        throw UsageError("a map of " + std::to_string(lats.size()) + " x " + std::to_string(lons.size()) +
+                         " points is more than the " + std::to_string(kMaxMapPoints) + " the map command makes");
+    }
+    const bool png = options.format == "png";
+    if (png && options.output.empty()) throw UsageError("--format png needs --output FILE (\"-\" for standard output)");
+
+    AtomicOutputFile out(options.output);
+    const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
+    const TecGridEvaluator grid(coefficients, std::move(lats), std::move(lons), date.month, date.day, f107);
+    std::vector<long double> tec;
+    {
+        Progress progress("map");
+        tec = grid.EvaluateAt(ut, 0, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
+    }
+    if (png) {
+        MapPicture picture;
+        picture.title = MapTitle(options);
+        picture.latitudes.assign(grid.Latitudes().begin(), grid.Latitudes().end());
+        picture.longitudes.assign(grid.Longitudes().begin(), grid.Longitudes().end());
+        picture.tec.assign(tec.begin(), tec.end());
+        out.Stream() << MapPng(picture);
+    } else {
+        out.Stream() << MapCsv(grid, tec);
+    }
+    out.Commit();
+}
+
+}  // namespace
+
+void AddMapCommand(CLI::App& app) {
+    auto options = std::make_shared<MapOptions>();
+    CLI::App* command = app.add_subcommand("map", "TEC over the globe at one date, UT and F10.7 (CSV or PNG)");
+    command->add_option("--date", options->date, "date YYYY-MM-DD (the model uses its month and day)")
+        ->required()->type_name("DATE");
+    command->add_option("--ut", options->ut, "universal time in hours")->required()->type_name("HOURS");
+    command->add_option("--f107", options->f107, "F10.7 solar radio flux index")->required()->type_name("FLUX");
+    command->add_option("--lat-step", options->latitudeStep, "latitude step in degrees (default 2.5)")
+        ->type_name("DEG");
+    command->add_option("--lon-step", options->longitudeStep, "longitude step in degrees (default 5)")
+        ->type_name("DEG");
+    command->add_option("--format", options->format, "csv (default) or png")
+        ->check(CLI::IsMember({"csv", "png", "ionex"}))->type_name("FORMAT");
+    command->add_option("--output", options->output, "output file (default: standard output)")->type_name("FILE");
+    AddCoefficientsOption(*command, options->coefficientFile);
+    command->footer(kMapExamples);
+    command->callback([options] { RunMap(*options); });
+}
+
+}  // namespace orvane::cli

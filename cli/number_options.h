@@ -1,0 +1,16 @@
+// Numbers of the map, curve and IONEX commands' options, read by the rules of the window's
+// fields with "." as decimal separator. A bad value is a wrong command line: UsageError naming
+// the option ("--f107: 'x' is not a valid floating point value").
+#pragma once
+
+#include <string_view>
+
+namespace orvane::cli {
+
+// A model input: the value rounded to a 32-bit float, as the window stores it.
+float FloatOption(std::string_view option, std::string_view text);
+
+// A grid step or interval, in extended precision.
+long double NumberOption(std::string_view option, std::string_view text);
+
+}  // namespace orvane::cli

@@ -1,0 +1,18 @@
+// The tool built without Qt: the commands offer PNG output, and say why it is not there.
+#include "cli/errors.h"
+#include "cli/png_output.h"
+
+namespace orvane::cli {
+
+namespace {
+
+[[noreturn]] void Unavailable() {
+    throw UsageError("--format png: this orvane was built without Qt (ORVANE_BUILD_GUI=OFF) and draws no pictures");
+}
+
+}  // namespace
+
+std::string MapPng(const MapPicture&) { Unavailable(); }
+std::string CurvePng(const CurvePicture&) { Unavailable(); }
+
+}  // namespace orvane::cli

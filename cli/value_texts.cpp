@@ -1,0 +1,31 @@
+#include "cli/value_texts.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/number_text.h"
+
+namespace orvane::cli {
+
+namespace {
+
+std::string Hemisphere(float degrees, const char* positive, const char* negative) {
+    if (degrees == 0.0f) return "0\u00B0";
+    return FloatText(std::fabs(degrees)) + "\u00B0" + (degrees > 0 ? positive : negative);
+}
+
+}  // namespace
+
+std::string FloatText(float value) {
+    if (value == 0.0f) value = 0.0f;  // no "-0"
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string TecText(long double tec) { return FormatResultText(tec, '.'); }
+
+std::string LatitudeText(float degrees) { return Hemisphere(degrees, "N", "S"); }
+std::string LongitudeText(float degrees) { return Hemisphere(degrees, "E", "W"); }
+
+}  // namespace orvane::cli

@@ -1,0 +1,18 @@
+// Texts of the values that the map, curve and IONEX commands write.
+#pragma once
+
+#include <string>
+
+namespace orvane::cli {
+
+// The shortest text that reads back as the same float ("87.5", "-180", "0.1").
+std::string FloatText(float value);
+
+// TEC in TECU as the window shows it: 15 significant digits, "." as separator.
+std::string TecText(long double tec);
+
+// Degrees with a hemisphere letter for pictures: "45°N", "33.9°S", "0°".
+std::string LatitudeText(float degrees);
+std::string LongitudeText(float degrees);
+
+}  // namespace orvane::cli
