@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-
 #include <string>
 
 #include "app/form_scale.h"
@@ -27,7 +26,9 @@ qreal ScreenPixelsPerInch() {
     return screen != nullptr ? screen->logicalDotsPerInchY() : kDesignPixelsPerInch;
 }
 
-std::string FieldText(const QLineEdit& field) { return field.text().toStdString(); }
+std::string FieldText(const QLineEdit& field) {
+    return field.text().toStdString();
+}
 
 long double FloatField(const QLineEdit& field, char separator) {
     return ParseFloatText(FieldText(field), separator);
@@ -39,7 +40,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setupUi(this);
     ScaleFormToScreen(*this, ScreenPixelsPerInch());
 
-    // The description holds the default decimals with ","; written with the locale's separator
+    // Unit1.ui holds the default decimals with ","; written with the locale's separator
     // they are numbers under every locale, not only under those that use ",".
     const QChar separator = QLatin1Char(CurrentDecimalSeparator());
     for (QLineEdit* field : {Edit1, Edit2, Edit3, Edit6}) {
@@ -69,6 +70,8 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     Edit7->setCursorPosition(0);
 }
 
-void TForm1::Button2Click(QObject* /*Sender*/) { close(); }
+void TForm1::Button2Click(QObject* /*Sender*/) {
+    close();
+}
 
 }  // namespace orvane

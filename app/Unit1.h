@@ -8,7 +8,7 @@
 
 namespace orvane {
 
-// The controls come from the form description Unit1.ui, scaled to the screen's resolution.
+// The controls come from the form file Unit1.ui, scaled to the screen's resolution.
 class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 

@@ -8,7 +8,6 @@
 #include <QRect>
 #include <QVariant>
 #include <QWidget>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -45,7 +44,7 @@ QRect ScaleRect(const QRect& rect, qreal screenPixelsPerInch) {
             ScaleLength(rect.height(), screenPixelsPerInch)};
 }
 
-// The described character height in pixels, or 0 when the widget describes none.
+// The character height in pixels set in the form file, or 0 when the widget sets none.
 int DesignFontHeight(const QWidget& widget) {
     bool valid = false;
     const int height = widget.property(kFontHeightProperty).toInt(&valid);
@@ -58,9 +57,8 @@ void SetFontHeights(const QList<QWidget*>& widgets, qreal screenPixelsPerInch, q
         if (designHeight == 0) continue;
         QFont font = widget->font();
         font.setStyleHint(QFont::SansSerif);
-        font.setPixelSize(
-            std::max(1, qRound(designHeight * screenPixelsPerInch / kDesignPixelsPerInch *
-                               narrowing)));
+        font.setPixelSize(std::max(
+            1, qRound(designHeight * screenPixelsPerInch / kDesignPixelsPerInch * narrowing)));
         widget->setFont(font);
     }
 }

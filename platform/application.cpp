@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QIcon>
-
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -80,15 +79,21 @@ TApplication::~TApplication() {
     currentApplication = nullptr;
 }
 
-TApplication* TApplication::Current() { return currentApplication; }
+TApplication* TApplication::Current() {
+    return currentApplication;
+}
 
 ErrorBoxPresenter TApplication::SetErrorBoxPresenter(ErrorBoxPresenter presenter) {
     return std::exchange(presenter_, std::move(presenter));
 }
 
-void TApplication::PresentErrorBox(const ErrorBox& box) const { presenter_(box); }
+void TApplication::PresentErrorBox(const ErrorBox& box) const {
+    presenter_(box);
+}
 
-void TApplication::AdoptForm(std::unique_ptr<QWidget> form) { forms_.push_back(std::move(form)); }
+void TApplication::AdoptForm(std::unique_ptr<QWidget> form) {
+    forms_.push_back(std::move(form));
+}
 
 void TApplication::Run() {
     QWidget* mainForm = MainForm();
@@ -97,7 +102,9 @@ void TApplication::Run() {
     exec();
 }
 
-void TApplication::Terminate() { exit(0); }
+void TApplication::Terminate() {
+    exit(0);
+}
 
 void TApplication::HandleException(std::exception_ptr error) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();

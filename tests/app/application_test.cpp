@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -21,7 +20,9 @@
 namespace orvane {
 namespace {
 
-TApplication& Application() { return *TApplication::Current(); }
+TApplication& Application() {
+    return *TApplication::Current();
+}
 
 using testing::RecordedBoxes;
 
@@ -30,7 +31,9 @@ struct TitleCase {
     const char* title;
 };
 
-void PrintTo(const TitleCase& c, std::ostream* out) { *out << '"' << c.path << '"'; }
+void PrintTo(const TitleCase& c, std::ostream* out) {
+    *out << '"' << c.path << '"';
+}
 
 class ApplicationTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
@@ -39,18 +42,17 @@ TEST_P(ApplicationTitleTest, FollowsTheProgramFileName) {
               GetParam().title);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ApplicationTitleTest,
-    ::testing::Values(TitleCase{"/usr/local/bin/Project1", "Project1"},
-                      TitleCase{"C:\\Programs\\Project1.exe", "Project1"},
-                      TitleCase{"C:\\Programs\\TEC.CALC.EXE", "Tec"},
-                      TitleCase{"/opt/tools/PROJECT1", "Project1"},
-                      TitleCase{"project1", "project1"},
-                      TitleCase{"/home/user/build.dir/Calc", "Calc"},
-                      TitleCase{"/mixed\\sep/ars\\Last.x/y", "y"}, TitleCase{"D:\\a/b\\Mixed.Exe", "Mixed"},
-                      TitleCase{"/bin/.hidden", ""},
-                      TitleCase{"/bin/", ""},
-                      TitleCase{"/bin/ÄRGER.bin", "Ärger"}));
+INSTANTIATE_TEST_SUITE_P(Names, ApplicationTitleTest,
+                         ::testing::Values(TitleCase{"/usr/local/bin/Project1", "Project1"},
+                                           TitleCase{"C:\\Programs\\Project1.exe", "Project1"},
+                                           TitleCase{"C:\\Programs\\TEC.CALC.EXE", "Tec"},
+                                           TitleCase{"/opt/tools/PROJECT1", "Project1"},
+                                           TitleCase{"project1", "project1"},
+                                           TitleCase{"/home/user/build.dir/Calc", "Calc"},
+                                           TitleCase{"/mixed\\sep/ars\\Last.x/y", "y"},
+                                           TitleCase{"D:\\a/b\\Mixed.Exe", "Mixed"},
+                                           TitleCase{"/bin/.hidden", ""}, TitleCase{"/bin/", ""},
+                                           TitleCase{"/bin/ÄRGER.bin", "Ärger"}));
 
 TEST(ApplicationTitle, IsCutAt255Characters) {
     const QString name = QStringLiteral("P") + QString(300, QLatin1Char('X'));
@@ -67,7 +69,9 @@ struct FullStopCase {
     const char* shown;
 };
 
-void PrintTo(const FullStopCase& c, std::ostream* out) { *out << '"' << c.message << '"'; }
+void PrintTo(const FullStopCase& c, std::ostream* out) {
+    *out << '"' << c.message << '"';
+}
 
 class FullStopTest : public ::testing::TestWithParam<FullStopCase> {};
 
@@ -81,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FullStopCase{"ends with a digit 7", "ends with a digit 7."},
                       FullStopCase{"Already ends.", "Already ends."},
                       FullStopCase{"Stop!", "Stop!"}, FullStopCase{"(aside)", "(aside)"},
-                      FullStopCase{"'x' is not", "'x' is not."},
-                      FullStopCase{"'x'", "'x'"}, FullStopCase{"a question?", "a question?."},
+                      FullStopCase{"'x' is not", "'x' is not."}, FullStopCase{"'x'", "'x'"},
+                      FullStopCase{"a question?", "a question?."},
                       FullStopCase{"a list:", "a list:."}, FullStopCase{"[set]", "[set]."},
                       FullStopCase{"minus -", "minus -"}, FullStopCase{"comma,", "comma,"},
                       FullStopCase{"slash/", "slash/."}, FullStopCase{"blank ", "blank "},
@@ -252,7 +256,9 @@ TEST(DecimalSeparator, IsReadAgainOnALocaleChange) {
     EXPECT_EQ(Application().DecimalSeparator(), '.');
 }
 
-TEST(Icon, IsTheProgramsOwn) { EXPECT_FALSE(QApplication::windowIcon().isNull()); }
+TEST(Icon, IsTheProgramsOwn) {
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
 
 TEST(RealErrorBox, IsModalWithTheTitleTheErrorIconAndOneOkButton) {
     QWidget mainWindow;

@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -29,9 +28,13 @@ namespace {
 
 using testing::RecordedBoxes;
 
-TApplication& Application() { return *TApplication::Current(); }
+TApplication& Application() {
+    return *TApplication::Current();
+}
 
-qreal ScreenPixelsPerInch() { return QGuiApplication::primaryScreen()->logicalDotsPerInchY(); }
+qreal ScreenPixelsPerInch() {
+    return QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+}
 
 // A window in a fresh current directory that holds a coefficient file, with the decimal
 // separator given, whose error boxes are recorded.
@@ -93,7 +96,7 @@ struct ControlCase {
     const char* text;
 };
 
-// The controls as described at 120 pixels per inch, with the default texts under ",".
+// The controls as laid out at 120 pixels per inch, with the default texts under ",".
 constexpr ControlCase kControls[] = {
     {"Label1", "QLabel", 184, 24, 56, 32, "Input"},
     {"Label2", "QLabel", 32, 88, 138, 24, "Latitude  -90.0<="},
@@ -135,7 +138,7 @@ TEST_F(WindowTest, HasItsControlsWithTheirTextsInTheirScaledPlaces) {
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         const ControlCase& expected = kControls[i];
         SCOPED_TRACE(expected.name);
-        // Created in the described order.
+        // Created in the order of the form file.
         EXPECT_EQ(children[static_cast<qsizetype>(i)]->objectName(),
                   QString::fromLatin1(expected.name));
         const auto* control = form_->findChild<QWidget*>(QString::fromLatin1(expected.name));
@@ -157,7 +160,7 @@ TEST_F(WindowTest, HasItsControlsWithTheirTextsInTheirScaledPlaces) {
     EXPECT_EQ(form_->Label2->font().pixelSize(), form_->Edit1->font().pixelSize());
 }
 
-TEST_F(WindowTest, OpensWithItsFramePlacedAndSizedAsDescribed) {
+TEST_F(WindowTest, OpensWithItsFramePlacedAndSizedAsLaidOut) {
     const qreal ppi = ScreenPixelsPerInch();
     EXPECT_EQ(form_->pos(), QPoint(ScaleLength(484, ppi), ScaleLength(191, ppi)));
     EXPECT_EQ(form_->size(), QSize(ScaleLength(502 - kDesignFrameAllowance.width(), ppi),
@@ -167,9 +170,9 @@ TEST_F(WindowTest, OpensWithItsFramePlacedAndSizedAsDescribed) {
 TEST_F(WindowTest, StartsWithTheFocusOnEdit1AndTabsThroughTheTabOrder) {
     ShowActive();
     EXPECT_EQ(QApplication::focusWidget(), form_->Edit1);
-    const std::vector<QWidget*> order = {form_->Edit2,   form_->Edit3,   form_->Edit4,
-                                         form_->Edit5,   form_->Edit6,   form_->Button1,
-                                         form_->Button2, form_->Edit7,   form_->Edit1};
+    const std::vector<QWidget*> order = {form_->Edit2,   form_->Edit3, form_->Edit4,
+                                         form_->Edit5,   form_->Edit6, form_->Button1,
+                                         form_->Button2, form_->Edit7, form_->Edit1};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
@@ -253,8 +256,8 @@ TEST_P(SeparatorTest, TheOtherSeparatorIsNoNumber) {
     const std::string longitude = std::string("50") + other + "0";
     form_->Edit2->setText(QString::fromStdString(longitude));
     PressCalc();
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"'" + longitude +
-                                                   "' is not a valid floating point value."});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"'" + longitude + "' is not a valid floating point value."});
     EXPECT_EQ(Result(), "");
 }
 
@@ -311,11 +314,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "'1E5000' is not a valid floating point value."},
         FieldsCase{"50,0", "13,75", "45,0", "125,3", "3 ", "4",
                    "'3 ' is not a valid integer value."},
-        FieldsCase{"50,0", "13,75", "45,0", "125,3", "3", "",
-                   "'' is not a valid integer value."},
+        FieldsCase{"50,0", "13,75", "45,0", "125,3", "3", "", "'' is not a valid integer value."},
         // The first bad field in reading order is the one named.
-        FieldsCase{"x", "y", "45,0", "125,3", "3", "4",
-                   "'x' is not a valid floating point value."},
+        FieldsCase{"x", "y", "45,0", "125,3", "3", "4", "'x' is not a valid floating point value."},
         FieldsCase{"50,0", "13,75", "lat", "f", "m", "d",
                    "'lat' is not a valid floating point value."},
         FieldsCase{"50,0", "13,75", "45,0", "125,3", "3,0", "d",
@@ -330,8 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"50,0", "-1E39", "bad", "125,3", "3", "4", "Floating point overflow."},
         FieldsCase{"50,0", "13,75", "1E500", "bad", "3", "4", "Floating point overflow."},
         FieldsCase{"50,0", "13,75", "45,0", "1E39", "3", "4", "Floating point overflow."},
-        FieldsCase{"50,0", "13,75", "45,0", "1E39", "x", "4",
-                   "'x' is not a valid integer value."},
+        FieldsCase{"50,0", "13,75", "45,0", "1E39", "x", "4", "'x' is not a valid integer value."},
         FieldsCase{"50,0", "13,75", "45,0", "-1E39", "3", "x",
                    "'x' is not a valid integer value."}));
 

@@ -78,7 +78,7 @@ click_at() {
     xdotool mousemove --window "$window" "$(scaled "$1")" "$(scaled "$2")" click 1
 }
 
-# Clicks into a field at its described place and replaces its text.
+# Clicks into a field at its place in the layout and replaces its text.
 set_field() {
     click_at "$1" "$2"
     xdotool key --clearmodifiers ctrl+a
