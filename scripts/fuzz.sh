@@ -28,5 +28,5 @@ trap 'rm -rf "$corpus"' EXIT
 cd "$build"
 echo "fuzz: number texts for ${seconds}s"
 ./number_text_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-    -print_final_stats=1 -dict="$OLDPWD/fuzz/number_text.dict" "$corpus" "$OLDPWD/fuzz/corpus" 2>&1 | tail -n 25
+    -print_final_stats=1 -dict="$OLDPWD/fuzz/number_text.dict" "$corpus" "$OLDPWD/fuzz/corpus" 2>&1 | tail -n 80
 exit "${PIPESTATUS[0]}"
