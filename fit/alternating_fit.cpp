@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <random>
 
+#include "fit/model_on_grid.h"
+#include "fit/normal_equations.h"
 #include "fit/parallel.h"
 #include "fit/table_update.h"
 
@@ -55,45 +57,71 @@ double Stretch(FactorModel& model, const Eigen::VectorXd& before, const NormalEq
     return std::max(kFirstStretch, step / 2);
 }
 
-}  // namespace
+// The calculator clamps a negative sum at zero, so where the model is negative the error is
+// TEC^2 whatever the sum. (y - y0)^2 + TEC^2 bounds (max(y, 0) - TEC)^2 from above and touches it
+// at y0 < 0, so fitting the sum y0 there in place of the TEC (a majorise-minimise step) never
+// raises the calculator's error. Refreshed every few sweeps once the fit has settled.
+constexpr int kClampFirstSweep = 100;
+constexpr int kClampEvery = 20;
 
-FactorModel FitFromStart(const NormalEquations& normal, uint64_t seed, int sweeps, double ridge,
-                         const std::function<void(int, const FactorModel&)>& afterSweep) {
-    FactorModel model = RandomStart(seed);
-    double step = kFirstStretch;
-    for (int sweep = 1; sweep <= sweeps; ++sweep) {
-        const Eigen::VectorXd before = PackTables(model);
-        for (Table table : kTables) UpdateTable(model, normal, table, ridge);
-        if (sweep > kPlainSweeps) step = Stretch(model, before, normal, ridge, step);
-        if (afterSweep) afterSweep(sweep, model);
-    }
-    return model;
+NormalEquations ClampAwareEquations(const FitProblem& problem, const FactorModel& model) {
+    std::vector<double> targets = ModelOnGrid(model, problem.grid, problem.bases);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (!(targets[i] < 0)) targets[i] += problem.weights[i] * (problem.grid.tec[i] - targets[i]);
+    return BuildNormalEquations(problem.grid, targets, problem.bases, problem.fittedTimes);
 }
 
-AlternatingResult FitAlternating(const NormalEquations& normal, const AlternatingOptions& options,
+double ClampedError(const FitProblem& problem, const FactorModel& model) {
+    return WeightedClampedSquaredError(ModelOnGrid(model, problem.grid, problem.bases), problem.grid,
+                                       problem.fittedTimes, problem.weights);
+}
+
+struct StartResult {
+    FactorModel model;
+    NormalEquations normal;
+};
+
+StartResult FitFromStart(const FitProblem& problem, uint64_t seed, int sweeps, double ridge,
+                         const std::function<void(int, const FactorModel&)>& afterSweep) {
+    StartResult r{RandomStart(seed), BuildNormalEquations(problem.grid, problem.bases, problem.fittedTimes)};
+    double step = kFirstStretch;
+    for (int sweep = 1; sweep <= sweeps; ++sweep) {
+        const Eigen::VectorXd before = PackTables(r.model);
+        for (Table table : kTables) UpdateTable(r.model, r.normal, table, ridge);
+        if (sweep > kPlainSweeps) step = Stretch(r.model, before, r.normal, ridge, step);
+        if (sweep >= kClampFirstSweep && sweep % kClampEvery == 0) r.normal = ClampAwareEquations(problem, r.model);
+        if (afterSweep) afterSweep(sweep, r.model);
+    }
+    return r;
+}
+
+}  // namespace
+
+AlternatingResult FitAlternating(const FitProblem& problem, const AlternatingOptions& options,
                                  const ProgressSink& progress) {
-    const double ridge = options.relativeRidge * static_cast<double>(normal.count);
+    std::size_t count = 0;
+    for (bool fitted : problem.fittedTimes) count += fitted;
+    count *= problem.grid.latitudes.size() * problem.grid.longitudes.size() * problem.grid.fluxes.size();
+    const double ridge = options.relativeRidge * static_cast<double>(count);
     const auto starts = static_cast<std::size_t>(std::max(options.starts, 1));
-    std::vector<FactorModel> models(starts);
+    std::vector<StartResult> results(starts);
     std::vector<double> objectives(starts), errors(starts);
     RunParallel(starts, options.threads, [&](std::size_t start) {
         const uint64_t seed = options.seed * 1000003u + start;
-        models[start] = FitFromStart(normal, seed, options.sweeps, ridge,
-                                     [&](int sweep, const FactorModel& model) {
-                                         if (!progress || (sweep % 50 != 0 && sweep != options.sweeps)) return;
-                                         progress("start " + std::to_string(start + 1) + "/" +
-                                                  std::to_string(starts) + ", sweep " +
-                                                  std::to_string(sweep) + ": fitted RMS " +
-                                                  RmsText(SquaredError(model, normal), normal.count) +
-                                                  " TECU");
-                                     });
-        errors[start] = SquaredError(models[start], normal);
-        objectives[start] = errors[start] + ridge * SquaredNorm(models[start]);
+        results[start] = FitFromStart(problem, seed, options.sweeps, ridge, [&](int sweep, const FactorModel& model) {
+            if (!progress || (sweep % 250 != 0 && sweep != options.sweeps)) return;
+            progress("start " + std::to_string(start + 1) + "/" + std::to_string(starts) + ", sweep " +
+                     std::to_string(sweep) + "/" + std::to_string(options.sweeps) + ": fitted RMS " +
+                     RmsText(ClampedError(problem, model), count) + " TECU");
+        });
+        errors[start] = ClampedError(problem, results[start].model);
+        objectives[start] = errors[start] + ridge * SquaredNorm(results[start].model);
     });
     AlternatingResult result;
-    for (std::size_t start = 0; start < starts; ++start)
-        if (start == 0 || objectives[start] < objectives[result.bestStart]) result.bestStart = static_cast<int>(start);
-    result.model = models[result.bestStart];
+    for (std::size_t start = 1; start < starts; ++start)
+        if (objectives[start] < objectives[result.bestStart]) result.bestStart = static_cast<int>(start);
+    result.model = results[result.bestStart].model;
+    result.normal = results[result.bestStart].normal;
     result.squaredError = errors[result.bestStart];
     result.ridge = ridge;
     result.startErrors = errors;

@@ -4,35 +4,46 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "fit/axis_bases.h"
 #include "fit/factor_model.h"
+#include "fit/reference_grid.h"
 
 namespace orvane::fit {
 
 struct AlternatingOptions {
-    int starts = 2;              // random starting points; the best fit (lowest objective) is kept
+    int starts = 2;               // random starting points; the lowest objective is kept
     int sweeps = 4000;            // sweeps over the five tables per start
-    double relativeRidge = 1e-7; // rho = relativeRidge * fitted points
+    double relativeRidge = 1e-7;  // rho = relativeRidge * fitted points
     uint64_t seed = 1;
     int threads = 1;
 };
 
+// The grid, its axis weights and which (date, UT) slices are fitted.
+struct FitProblem {
+    const ReferenceGrid& grid;
+    const AxisBases& bases;
+    const std::vector<bool>& fittedTimes;
+    // Weight of each point's squared error, at most 1 (grid storage order).
+    const std::vector<double>& weights;
+};
+
 struct AlternatingResult {
     FactorModel model;
+    // The least-squares problem the last sweeps solved: the grid's TEC with, where the model's
+    // sum is negative, that sum in its place (the calculator clamps it at zero).
+    NormalEquations normal;
     int bestStart = 0;
-    double squaredError = 0;  // on the fitted points
-    double ridge = 0;         // rho used
+    double squaredError = 0;          // of the clamped model on the fitted points
+    double ridge = 0;                 // rho used
     std::vector<double> startErrors;  // squared error reached by each start
 };
 
 // Progress lines for the user (from any thread; never affects the result).
 using ProgressSink = std::function<void(const std::string&)>;
 
-AlternatingResult FitAlternating(const NormalEquations& normal, const AlternatingOptions& options,
+AlternatingResult FitAlternating(const FitProblem& problem, const AlternatingOptions& options,
                                  const ProgressSink& progress);
-
-// One start: random positive tables from `seed`, then `sweeps` sweeps.
-FactorModel FitFromStart(const NormalEquations& normal, uint64_t seed, int sweeps, double ridge,
-                         const std::function<void(int sweep, const FactorModel&)>& afterSweep);
 
 }  // namespace orvane::fit

@@ -9,6 +9,8 @@
 #include "fit/fit_report.h"
 #include "fit/grid_evaluation.h"
 #include "fit/holdout.h"
+#include "fit/model_on_grid.h"
+#include "platform/exceptions.h"
 #include "fit/normal_equations.h"
 #include "fit/quantisation.h"
 
@@ -56,27 +58,40 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
     result.fittedTimes = FittedTimes(grid, options.holdoutEvery);
     std::vector<bool> heldOutTimes(result.fittedTimes.size());
     for (std::size_t t = 0; t < heldOutTimes.size(); ++t) heldOutTimes[t] = !result.fittedTimes[t];
-    const NormalEquations fitted = BuildNormalEquations(grid, bases, result.fittedTimes);
-    const NormalEquations heldOut = BuildNormalEquations(grid, bases, heldOutTimes);
-    result.fittedPoints = fitted.count;
-    result.heldOutPoints = heldOut.count;
-    say(std::to_string(grid.Size()) + " grid points: " + std::to_string(fitted.count) + " fitted, " +
-        std::to_string(heldOut.count) + " held out");
+    const auto fittedPoints = PointsWhere(grid, result.fittedTimes, true);
+    const auto heldOutPoints = PointsWhere(grid, result.fittedTimes, false);
+    result.fittedPoints = fittedPoints.size();
+    result.heldOutPoints = heldOutPoints.size();
+    if (fittedPoints.empty()) throw Exception("Reference file '" + options.reference + "': every time slice is held out");
+    say(std::to_string(grid.Size()) + " grid points: " + std::to_string(result.fittedPoints) + " fitted, " +
+        std::to_string(result.heldOutPoints) + " held out");
 
-    const AlternatingResult fit = FitAlternating(fitted, options.fit, progress);
-    for (double error : fit.startErrors) result.startRms.push_back(Rms(error, fitted.count));
+    std::vector<double> weights(grid.Size());
+    for (std::size_t i = 0; i < grid.Size(); ++i)
+        weights[i] = std::pow(options.weightScale / (options.weightScale + grid.tec[i]), options.weightPower);
+    const FitProblem problem{grid, bases, result.fittedTimes, weights};
+    const AlternatingResult fit = FitAlternating(problem, options.fit, progress);
+    for (double error : fit.startErrors) result.startRms.push_back(Rms(error, result.fittedPoints));
     result.bestStart = fit.bestStart;
     result.ridge = fit.ridge;
-    result.realFittedRms = Rms(fit.squaredError, fitted.count);
-    result.realHeldOutRms = Rms(SquaredError(fit.model, heldOut), heldOut.count);
+    const auto clampedError = [&](const FactorModel& model, const std::vector<bool>& times) {
+        return ClampedSquaredError(ModelOnGrid(model, grid, bases), grid, times);
+    };
+    const auto weightedError = [&](const FactorModel& model) {
+        return WeightedClampedSquaredError(ModelOnGrid(model, grid, bases), grid, result.fittedTimes, weights);
+    };
+    result.realFittedRms = Rms(clampedError(fit.model, result.fittedTimes), result.fittedPoints);
+    result.realHeldOutRms = Rms(clampedError(fit.model, heldOutTimes), result.heldOutPoints);
     say("real-valued tables: fitted RMS " + Figure(result.realFittedRms) + " TECU, held out " +
         Figure(result.realHeldOutRms) + " TECU");
 
-    const QuantisedTables quantised = Quantise(fit.model, fitted, fit.ridge, options.recoveryRounds);
+    const QuantisedTables quantised =
+        Quantise(fit.model, fit.normal, fit.ridge, options.recoveryRounds,
+                 weightedError);
     result.scales = quantised.scales;
     result.largestInteger = LargestIntegers(quantised.model, quantised.scales);
-    result.roundedFittedRms = Rms(quantised.roundedSquaredError, fitted.count);
-    result.recoveredFittedRms = Rms(quantised.squaredError, fitted.count);
+    result.roundedFittedRms = Rms(clampedError(quantised.rounded, result.fittedTimes), result.fittedPoints);
+    result.recoveredFittedRms = Rms(clampedError(quantised.model, result.fittedTimes), result.fittedPoints);
     say("int16 tables: fitted RMS " + Figure(result.roundedFittedRms) + " TECU after rounding, " +
         Figure(result.recoveredFittedRms) + " TECU after recovery");
 
@@ -86,8 +101,6 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
     say("wrote " + options.output + "; evaluating it with the calculator's model");
 
     result.modelTec = EvaluateOnGrid(LoadCoefficients(options.output), grid, options.fit.threads);
-    const auto fittedPoints = PointsWhere(grid, result.fittedTimes, true);
-    const auto heldOutPoints = PointsWhere(grid, result.fittedTimes, false);
     std::vector<std::size_t> allPoints(grid.Size());
     for (std::size_t i = 0; i < allPoints.size(); ++i) allPoints[i] = i;
     result.fitted = SummariseErrors(result.modelTec, grid.tec, fittedPoints);

@@ -20,6 +20,9 @@ struct FitRunOptions {
     AlternatingOptions fit;    // its `threads` is the thread count of every step
     int holdoutEvery = 10;     // every n-th (date, UT) slice is held out for validation; 0: none
     int recoveryRounds = 3;
+    // Weight (s / (s + TEC))^p of each point's squared error; p = 0 weighs all alike.
+    double weightScale = 20;
+    double weightPower = 0;
 };
 
 struct FitRunResult {

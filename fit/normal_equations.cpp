@@ -7,16 +7,17 @@ namespace {
 using Eigen::Index;
 
 // The grid's values at one time index, projected on the spatial nodes.
-Eigen::VectorXd ProjectSlice(const ReferenceGrid& grid, const AxisBases& bases, std::size_t time) {
+Eigen::VectorXd ProjectSlice(const ReferenceGrid& grid, const std::vector<double>& values,
+                             const AxisBases& bases, std::size_t time) {
     const Index lats = bases.latitude.rows(), lons = bases.longitude.rows(), fluxes = bases.flux.rows();
     // Flux first, then longitude, then latitude: each step shrinks the slice.
     Eigen::MatrixXd byFlux(lats * lons, kFluxBasis);
     for (Index a = 0; a < lats; ++a)
         for (Index o = 0; o < lons; ++o) {
-            Eigen::VectorXd values(fluxes);
+            Eigen::VectorXd slice(fluxes);
             for (Index f = 0; f < fluxes; ++f)
-                values(f) = grid.tec[grid.Index(a, o, time, static_cast<std::size_t>(f))];
-            byFlux.row(a * lons + o) = values.transpose() * bases.flux;
+                slice(f) = values[grid.Index(a, o, time, static_cast<std::size_t>(f))];
+            byFlux.row(a * lons + o) = slice.transpose() * bases.flux;
         }
     Eigen::VectorXd projected = Eigen::VectorXd::Zero(kSpatialNodes);
     for (Index a = 0; a < lats; ++a)
@@ -42,12 +43,12 @@ Eigen::VectorXd TimeWeights(const AxisBases& bases, Index date, Index ut) {
     return weights;
 }
 
-double SliceSquares(const ReferenceGrid& grid, std::size_t time) {
+double SliceSquares(const ReferenceGrid& grid, const std::vector<double>& values, std::size_t time) {
     double sum = 0;
     for (std::size_t a = 0; a < grid.latitudes.size(); ++a)
         for (std::size_t o = 0; o < grid.longitudes.size(); ++o)
             for (std::size_t f = 0; f < grid.fluxes.size(); ++f) {
-                const double v = grid.tec[grid.Index(a, o, time, f)];
+                const double v = values[grid.Index(a, o, time, f)];
                 sum += v * v;
             }
     return sum;
@@ -57,6 +58,11 @@ double SliceSquares(const ReferenceGrid& grid, std::size_t time) {
 
 NormalEquations BuildNormalEquations(const ReferenceGrid& grid, const AxisBases& bases,
                                      const std::vector<bool>& fitted) {
+    return BuildNormalEquations(grid, grid.tec, bases, fitted);
+}
+
+NormalEquations BuildNormalEquations(const ReferenceGrid& grid, const std::vector<double>& values,
+                                     const AxisBases& bases, const std::vector<bool>& fitted) {
     NormalEquations normal;
     normal.latitudeGram = bases.latitude.transpose() * bases.latitude;
     normal.longitudeGram = bases.longitude.transpose() * bases.longitude;
@@ -71,8 +77,8 @@ NormalEquations BuildNormalEquations(const ReferenceGrid& grid, const AxisBases&
             const Eigen::VectorXd weights =
                 TimeWeights(bases, static_cast<Index>(d), static_cast<Index>(h));
             normal.timeGram += weights * weights.transpose();
-            normal.projected += ProjectSlice(grid, bases, time) * weights.transpose();
-            normal.dataSquares += SliceSquares(grid, time);
+            normal.projected += ProjectSlice(grid, values, bases, time) * weights.transpose();
+            normal.dataSquares += SliceSquares(grid, values, time);
             normal.count += sliceSize;
         }
     return normal;

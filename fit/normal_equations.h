@@ -39,4 +39,8 @@ struct NormalEquations {
 NormalEquations BuildNormalEquations(const ReferenceGrid& grid, const AxisBases& bases,
                                      const std::vector<bool>& fitted);
 
+// The same for other values at the grid points (in the grid's storage order) than its TEC.
+NormalEquations BuildNormalEquations(const ReferenceGrid& grid, const std::vector<double>& values,
+                                     const AxisBases& bases, const std::vector<bool>& fitted);
+
 }  // namespace orvane::fit

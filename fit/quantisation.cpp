@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "fit/table_update.h"
 #include "model/tec_model.h"
@@ -46,6 +48,52 @@ void RoundTable(FactorModel& model, Table table, double scale) {
     }
 }
 
+double LargestOf(const Eigen::MatrixXd& table, int first, int count) {
+    return table.middleCols(first, count).cwiseAbs().maxCoeff();
+}
+
+// Trades scale between one profile (column `profile` of `upper`) and the `levelsBelow` tables
+// of the terms under it, which all have the largest value `lower` already, so that the profile's
+// largest value becomes the same: multiplying the profile by t and every table below by
+// t^(-1/levelsBelow) leaves each term unchanged.
+void EqualiseProfile(FactorModel& model, Table upper, int profile, const std::vector<Table>& below,
+                     const std::vector<std::pair<int, int>>& columns, double lower) {
+    const double largest = LargestOf(model.Of(upper), profile, 1);
+    if (largest == 0 || lower == 0) return;
+    const double levels = static_cast<double>(below.size());
+    const double t = std::pow(lower / largest, levels / (levels + 1));
+    model.Of(upper).col(profile) *= t;
+    for (std::size_t i = 0; i < below.size(); ++i)
+        model.Of(below[i]).middleCols(columns[i].first, columns[i].second) *= std::pow(t, -1 / levels);
+}
+
+// Moves the scale freedom between the tables so that, within every term, all five profiles have
+// the same largest value; the terms (and so the model) do not change. Then the largest value of
+// each table is that of its largest term, and no table is large merely because of the gauge.
+FactorModel BalanceGauge(FactorModel model) {
+    constexpr int seasonTerms = kTerms / kSeasonProfiles, utTerms = kTerms / kUtTerms;
+    for (int k = 0; k < kTerms; ++k)
+        EqualiseProfile(model, Table::kLongitude, k, {Table::kFlux}, {{k, 1}}, LargestOf(model.flux, k, 1));
+    for (int q = 0; q < kLatitudeProfiles; ++q) {
+        const int k = q * kLongitudeTerms;
+        EqualiseProfile(model, Table::kLatitude, q, {Table::kLongitude, Table::kFlux},
+                        {{k, kLongitudeTerms}, {k, kLongitudeTerms}}, LargestOf(model.longitude, k, kLongitudeTerms));
+    }
+    for (int p = 0; p < kSeasonProfiles; ++p) {
+        const int q = p * kLatitudeTerms, k = p * seasonTerms;
+        EqualiseProfile(model, Table::kSeason, p, {Table::kLatitude, Table::kLongitude, Table::kFlux},
+                        {{q, kLatitudeTerms}, {k, seasonTerms}, {k, seasonTerms}},
+                        LargestOf(model.latitude, q, kLatitudeTerms));
+    }
+    for (int u = 0; u < kUtTerms; ++u) {
+        const int p = u * kSeasonTerms, q = p * kLatitudeTerms, k = u * utTerms;
+        EqualiseProfile(model, Table::kUt, u, {Table::kSeason, Table::kLatitude, Table::kLongitude, Table::kFlux},
+                        {{p, kSeasonTerms}, {q, kLatitudeTerms * kSeasonTerms}, {k, utTerms}, {k, utTerms}},
+                        LargestOf(model.season, p, kSeasonTerms));
+    }
+    return model;
+}
+
 int16_t Integer(double value, double scale) {
     return static_cast<int16_t>(std::clamp(std::nearbyint(value * scale), -kInt16Max - 1, kInt16Max));
 }
@@ -82,19 +130,21 @@ CoefficientSet ToCoefficientSet(const FactorModel& model, const std::array<doubl
 }
 
 QuantisedTables Quantise(const FactorModel& fitted, const NormalEquations& normal, double ridge,
-                         int recoveryRounds) {
+                         int recoveryRounds,
+                         const std::function<double(const FactorModel&)>& squaredError) {
     QuantisedTables result;
-    result.scales = EvenScales(fitted);
-    FactorModel model = fitted;
+    FactorModel model = BalanceGauge(fitted);
+    result.scales = EvenScales(model);
     for (Table table : kTables) RoundTable(model, table, result.scales[TableIndex(table)]);
-    result.roundedSquaredError = SquaredError(model, normal);
+    result.roundedSquaredError = squaredError(model);
+    result.rounded = model;
     result.model = model;
     result.squaredError = result.roundedSquaredError;
     for (int round = 0; round < recoveryRounds; ++round)
         for (Table table : kTables) {
             UpdateTable(model, normal, table, ridge);
             RoundTable(model, table, result.scales[TableIndex(table)]);
-            const double error = SquaredError(model, normal);
+            const double error = squaredError(model);
             if (error < result.squaredError) {
                 result.squaredError = error;
                 result.model = model;

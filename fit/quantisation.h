@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "fit/factor_model.h"
 #include "model/coefficients.h"
@@ -16,15 +17,18 @@ namespace orvane::fit {
 
 struct QuantisedTables {
     FactorModel model;                      // the integer values in the fit's units
+    FactorModel rounded;                    // the same straight after the first rounding
     std::array<double, 5> scales{};         // integer = scale * fitted value, per table (kTables order)
     CoefficientSet coefficients;            // the file's tables, periodic end nodes repeated
     double roundedSquaredError = 0;         // straight after the first rounding
     double squaredError = 0;                // after the recovery
 };
 
-// `recoveryRounds` sweeps of re-fitting and re-rounding each table; the best result is kept.
+// `recoveryRounds` sweeps of re-fitting (on `normal`) and re-rounding each table; the result
+// with the lowest `squaredError` is kept.
 QuantisedTables Quantise(const FactorModel& fitted, const NormalEquations& normal, double ridge,
-                         int recoveryRounds);
+                         int recoveryRounds,
+                         const std::function<double(const FactorModel&)>& squaredError);
 
 // The coefficient file's tables for integer-valued tables in the fit's units at these scales.
 CoefficientSet ToCoefficientSet(const FactorModel& model, const std::array<double, 5>& scales);

@@ -228,7 +228,9 @@ ReferenceGrid ReadReferenceGrid(const std::string& fileName) {
         if (Trimmed(line).empty()) continue;
         rows.push_back(ParseRow(file, line, positions, header.size()));
     }
-    if (rows.empty()) throw Exception("Reference file " + Quoted(fileName) + " has no data rows");
+    if (rows.empty()) {
+        throw Exception("Reference file " + Quoted(fileName) + " has no data rows after its header (line 1)");
+    }
     return ArrangeAsTensor(fileName, rows);
 }
 

@@ -1,0 +1,85 @@
+// The fitter end to end on small synthetic grids.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "fit/fit_run.h"
+#include "model/tec_model.h"
+#include "support/coefficient_fixture.h"
+#include "synthetic_grid.h"
+
+namespace orvane::fit {
+namespace {
+
+using orvane::testing::TemporaryDirectory;
+
+std::vector<unsigned char> FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(FitRun, ReproducesTheTecOfAKnownCoefficientFile) {
+    TemporaryDirectory directory;
+    const testing::SmallGrid grid;
+    const std::vector<double> truth =
+        testing::WriteGridFile(directory / "grid.csv.gz", grid, testing::PositiveTiedCoefficients(11));
+    const FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv.gz", directory / "aio.bin");
+    const FitRunResult result = RunFit(options, nullptr);
+
+    // Read back through the calculator's own path and compare point by point.
+    double squares = 0, mean = 0;
+    std::size_t i = 0;
+    for (float f : grid.fluxes)
+        for (int m : grid.months)
+            for (float h : grid.uts)
+                for (float a : grid.latitudes)
+                    for (float o : grid.longitudes) {
+                        const double tec = static_cast<double>(
+                            ComputeTec({a, o, h, f, m, 15}, (directory / "aio.bin").string()));
+                        squares += (tec - truth[i]) * (tec - truth[i]);
+                        mean += truth[i++];
+                    }
+    mean /= static_cast<double>(truth.size());
+    const double rms = std::sqrt(squares / static_cast<double>(truth.size()));
+    EXPECT_LT(rms, 0.01 * mean) << "mean TEC " << mean;
+    EXPECT_NEAR(result.fitted.rms, rms, 1e-9 * mean);
+    EXPECT_EQ(result.heldOutPoints, 0u);
+}
+
+TEST(FitRun, GivesTheSameFileOnAnyThreadCount) {
+    TemporaryDirectory directory;
+    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{}, testing::PositiveTiedCoefficients(5));
+    std::vector<std::vector<unsigned char>> files;
+    for (int threads : {1, 3}) {
+        FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+        options.fit.starts = 3;
+        options.fit.sweeps = 12;
+        options.fit.threads = threads;
+        options.holdoutEvery = 5;
+        RunFit(options, nullptr);
+        files.push_back(FileBytes(directory / "aio.bin"));
+    }
+    ASSERT_EQ(files[0].size(), kCoefficientFileBytes);
+    EXPECT_EQ(files[0], files[1]);
+}
+
+TEST(FitRun, HoldsOutEveryNthTimeSliceWhole) {
+    TemporaryDirectory directory;
+    const testing::SmallGrid grid;
+    testing::WriteGridFile(directory / "grid.csv", grid, testing::PositiveTiedCoefficients(3));
+    FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+    options.fit.sweeps = 3;
+    options.holdoutEvery = 10;
+    const FitRunResult result = RunFit(options, nullptr);
+    // 24 (month, UT) slices: 0, 10 and 20 are held out, each with 8 x 6 x 2 points.
+    EXPECT_EQ(result.heldOutPoints, 3u * 8 * 6 * 2);
+    EXPECT_EQ(result.fittedPoints, 21u * 8 * 6 * 2);
+    EXPECT_FALSE(result.fittedTimes[0]);
+    EXPECT_FALSE(result.fittedTimes[10]);
+    EXPECT_TRUE(result.fittedTimes[11]);
+}
+
+}  // namespace
+}  // namespace orvane::fit
