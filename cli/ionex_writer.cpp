@@ -13,6 +13,7 @@ constexpr std::size_t kContentColumns = 60;
 constexpr std::size_t kLabelColumns = 20;
 constexpr int kValuesPerLine = 16;
 constexpr long long kMissingValue = 9999;
+constexpr long long kLargestValue = 99999;  // I5
 
 // Content in columns 1-60, label in 61-80: exactly 80 characters.
 std::string Record(const std::string& content, const std::string& label) {
@@ -120,12 +121,12 @@ std::string IonexMapText(int mapNumber, const CalendarTime& epoch, const IonexAx
         for (std::size_t column = 0; column < columns; ++column) {
             const long double value = tec[row * columns + column];
             const long double tenths = std::round(10.0L * value);
-            if (!(tenths >= 0) || !(tenths < kMissingValue)) {
-                throw Exception("TEC " + Formatted("%.1Lf", value) + " TECU at latitude " +
+            if (!(tenths >= 0) || tenths > kLargestValue || tenths == kMissingValue) {
+                throw Exception("TEC " + Formatted("%.2Lf", value) + " TECU at latitude " +
                                 Formatted("%.1f", latitude.Node(row)) + ", longitude " +
                                 Formatted("%.1f", longitude.Node(column)) +
-                                " cannot be written to IONEX (0 to below 999.9 TECU in 0.1 TECU; 9999 marks a "
-                                "missing value)");
+                                " cannot be written to IONEX: its values are 0 to 9999.9 TECU in steps of 0.1, "
+                                "and 999.9 is the mark of a missing value");
             }
             out += Formatted("%5lld", static_cast<long long>(tenths));
             if ((column + 1) % kValuesPerLine == 0 || column + 1 == columns) out += '\n';

@@ -45,8 +45,8 @@ std::string IonexHeaderText(const IonexHeader& header);
 
 // One "START OF TEC MAP" .. "END OF TEC MAP" block: `tec` holds the map row by row (latitude
 // nodes), each row over the longitude nodes, in TECU. Each value is written as round(10 * TEC);
-// a value that IONEX cannot hold (round(10 * TEC) of 9999, the missing-value mark, or more; or
-// negative or not finite) raises Exception.
+// a value that IONEX cannot hold raises Exception: negative or not finite, beyond the I5 field
+// (over 9999.9 TECU), or 999.9 TECU, whose 9999 is the mark of a missing value.
 std::string IonexMapText(int mapNumber, const CalendarTime& epoch, const IonexAxis& latitude,
                          const IonexAxis& longitude, std::span<const long double> tec);
 

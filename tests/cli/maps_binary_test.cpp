@@ -1,0 +1,414 @@
+// `orvane map`, `orvane ionex` and `orvane curve`, run as programs on a coefficient file made by
+// the tests. The IONEX files are re-read by a small reader of their own, column by column.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "model/tec_model.h"
+#include "platform/number_text.h"
+#include "run_program.h"
+#include "support/coefficient_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::ProgramRun;
+using testing::TemporaryDirectory;
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, separator)) fields.push_back(field);
+    return fields;
+}
+
+// Random coefficients a quarter as large: TEC of tens of TECU, as IONEX's value field holds,
+// where the full int16 range reaches tens of thousands.
+CoefficientSet Gentle(const CoefficientSet& set) {
+    CoefficientBytes bytes = EncodeCoefficients(set);
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const auto value = static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8);
+        const auto quarter = static_cast<uint16_t>(value / 4);
+        bytes[i] = static_cast<unsigned char>(quarter & 0xff);
+        bytes[i + 1] = static_cast<unsigned char>(quarter >> 8);
+    }
+    return DecodeCoefficients(bytes);
+}
+
+class MapCommands : public ::testing::Test {
+protected:
+    void SetUp() override { testing::WriteCoefficientFile(directory_ / "aio.bin", coefficients_); }
+
+    ProgramRun Run(const std::vector<std::string>& arguments) {
+        return testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path());
+    }
+
+    long double Tec(float lat, float lon, float ut, float f107, int month, int day) const {
+        return EvaluateTec(coefficients_, LocateInputs(ModelInputs{lat, lon, ut, f107, month, day}));
+    }
+
+    // Every entry of the directory but the coefficient file.
+    std::vector<std::string> LeftOver() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_.Path()))
+            if (entry.path().filename() != "aio.bin") names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    QImage Picture(const std::string& name) const {
+        return QImage(QString::fromStdString((directory_ / name).string()), "PNG");
+    }
+
+    const CoefficientSet coefficients_ = Gentle(testing::RandomCoefficients(21));
+    TemporaryDirectory directory_;
+};
+
+TEST_F(MapCommands, MapCsvHoldsTheModelAtEveryNode) {
+    const ProgramRun run = Run({"map", "--date", "2026-03-21", "--ut", "13.5", "--f107", "150", "--lat-step", "10",
+                                "--lon-step", "30"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 1u + 19 * 13);
+    EXPECT_EQ(lines[0], "lat,lon,tec");
+    std::size_t i = 1;
+    for (int row = 0; row < 19; ++row)
+        for (int column = 0; column < 13; ++column, ++i) {
+            const std::vector<std::string> fields = Split(lines[i], ',');
+            ASSERT_EQ(fields.size(), 3u) << lines[i];
+            const float lat = std::stof(fields[0]), lon = std::stof(fields[1]);
+            EXPECT_EQ(lat, 90.0f - 10.0f * static_cast<float>(row)) << lines[i];
+            EXPECT_EQ(lon, -180.0f + 30.0f * static_cast<float>(column)) << lines[i];
+            // The text reads back as the model's value to the 15 digits it carries.
+            const long double tec = Tec(lat, lon, 13.5f, 150.0f, 3, 21);
+            EXPECT_EQ(fields[2], FormatResultText(tec, '.')) << lines[i];
+            EXPECT_NEAR(static_cast<double>(ParseFloatText(fields[2], '.')), static_cast<double>(tec),
+                        std::fabs(static_cast<double>(tec)) * 1e-14);
+        }
+}
+
+TEST_F(MapCommands, MapPngIsAPictureThatFollowsTheData) {
+    const ProgramRun noon = Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--format", "png",
+                                 "--output", "noon.png"});
+    ASSERT_EQ(noon.exitStatus, 0) << noon.err;
+    EXPECT_EQ(noon.err, "");
+    const ProgramRun night = Run({"map", "--date", "2026-03-21", "--ut", "0", "--f107", "150", "--format", "png",
+                                  "--output", "night.png"});
+    ASSERT_EQ(night.exitStatus, 0) << night.err;
+    const QImage a = Picture("noon.png"), b = Picture("night.png");
+    ASSERT_EQ(a.size(), QSize(1200, 660));
+    ASSERT_EQ(b.size(), a.size());
+    long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    EXPECT_GT(differing, 1200L * 660 / 5);
+
+    // "-" sends the bytes to standard output.
+    const ProgramRun piped = Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--format", "png",
+                                  "--output", "-"});
+    ASSERT_EQ(piped.exitStatus, 0);
+    EXPECT_EQ(piped.out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(piped.out, ReadText(directory_ / "noon.png"));
+}
+
+// What a strict IONEX 1.0 reader takes from a file, read by columns.
+struct IonexFile {
+    std::map<std::string, std::vector<std::string>> header;  // label -> contents (columns 1-60)
+    struct Map {
+        int number = 0;
+        std::vector<int> epoch;
+        std::vector<double> latitudes;
+        std::vector<std::vector<long>> rows;
+    };
+    std::vector<Map> maps;
+    bool endOfFile = false;
+};
+
+std::string Label(const std::string& line) {
+    std::string label = line.size() > 60 ? line.substr(60) : "";
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    return label;
+}
+
+std::vector<int> IntegersInColumns(const std::string& text, std::size_t width, std::size_t count) {
+    std::vector<int> values;
+    for (std::size_t i = 0; i < count; ++i) values.push_back(std::stoi(text.substr(i * width, width)));
+    return values;
+}
+
+IonexFile ReadIonex(const std::string& text) {
+    IonexFile file;
+    const std::vector<std::string> lines = Lines(text);
+    std::size_t i = 0;
+    for (; i < lines.size(); ++i) {
+        EXPECT_LE(lines[i].size(), 80u) << "line " << i + 1;
+        const std::string label = Label(lines[i]);
+        file.header[label].push_back(lines[i].substr(0, 60));
+        if (label == "END OF HEADER") break;
+    }
+    const std::vector<double> axis = {std::stod(file.header["LON1 / LON2 / DLON"].at(0).substr(2, 6)),
+                                      std::stod(file.header["LON1 / LON2 / DLON"].at(0).substr(8, 6)),
+                                      std::stod(file.header["LON1 / LON2 / DLON"].at(0).substr(14, 6))};
+    const auto columns = static_cast<std::size_t>(std::lround((axis[1] - axis[0]) / axis[2])) + 1;
+    for (++i; i < lines.size(); ++i) {
+        EXPECT_LE(lines[i].size(), 80u) << "line " << i + 1;
+        const std::string label = Label(lines[i]);
+        if (label == "END OF FILE") {
+            file.endOfFile = true;
+            EXPECT_EQ(i + 1, lines.size()) << "text after END OF FILE";
+            break;
+        }
+        if (label == "START OF TEC MAP") {
+            file.maps.emplace_back();
+            file.maps.back().number = std::stoi(lines[i].substr(0, 6));
+        } else if (label == "EPOCH OF CURRENT MAP") {
+            file.maps.back().epoch = IntegersInColumns(lines[i], 6, 6);
+        } else if (label == "LAT/LON1/LON2/DLON/H") {
+            IonexFile::Map& map = file.maps.back();
+            map.latitudes.push_back(std::stod(lines[i].substr(2, 6)));
+            EXPECT_EQ(std::stod(lines[i].substr(8, 6)), axis[0]);
+            EXPECT_EQ(std::stod(lines[i].substr(14, 6)), axis[1]);
+            map.rows.emplace_back();
+            while (map.rows.back().size() < columns) {
+                const std::string& values = lines.at(++i);
+                EXPECT_EQ(values.size() % 5, 0u);
+                EXPECT_LE(values.size(), 80u);
+                for (std::size_t at = 0; at < values.size(); at += 5) map.rows.back().push_back(std::stol(values.substr(at, 5)));
+            }
+            EXPECT_EQ(map.rows.back().size(), columns);
+        } else if (label == "END OF TEC MAP") {
+            EXPECT_EQ(std::stoi(lines[i].substr(0, 6)), file.maps.back().number);
+        } else {
+            ADD_FAILURE() << "unexpected record: " << lines[i];
+        }
+    }
+    return file;
+}
+
+TEST_F(MapCommands, IonexFileHoldsTheModelInTheStandardColumns) {
+    const ProgramRun run = Run({"ionex", "--date", "2026-03-21", "--f107", "150", "--output", "orv.inx"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string text = ReadText(directory_ / "orv.inx");
+    const std::string first = Lines(text).at(0);
+    EXPECT_EQ(first.substr(0, 8), "     1.0");  // version F8.1, exactly 1.0
+    EXPECT_EQ(first[20], 'I');               // the file type in column 21
+    EXPECT_EQ(Label(first), "IONEX VERSION / TYPE");
+
+    IonexFile file = ReadIonex(text);
+    ASSERT_TRUE(file.endOfFile);
+    for (const char* label : {"PGM / RUN BY / DATE", "DESCRIPTION", "EPOCH OF FIRST MAP", "EPOCH OF LAST MAP",
+                              "INTERVAL", "# OF MAPS IN FILE", "MAPPING FUNCTION", "ELEVATION CUTOFF",
+                              "OBSERVABLES USED", "BASE RADIUS", "MAP DIMENSION", "HGT1 / HGT2 / DHGT",
+                              "LAT1 / LAT2 / DLAT", "LON1 / LON2 / DLON", "EXPONENT", "END OF HEADER"})
+        EXPECT_EQ(file.header.count(label), 1u) << label;
+    for (const auto& [label, contents] : file.header) {
+        static const std::vector<std::string> known = {
+            "IONEX VERSION / TYPE", "PGM / RUN BY / DATE", "DESCRIPTION", "EPOCH OF FIRST MAP", "EPOCH OF LAST MAP",
+            "INTERVAL", "# OF MAPS IN FILE", "MAPPING FUNCTION", "ELEVATION CUTOFF", "OBSERVABLES USED",
+            "BASE RADIUS", "MAP DIMENSION", "HGT1 / HGT2 / DHGT", "LAT1 / LAT2 / DLAT", "LON1 / LON2 / DLON",
+            "EXPONENT", "COMMENT", "END OF HEADER"};
+        EXPECT_NE(std::find(known.begin(), known.end(), label), known.end()) << "record not of IONEX 1.0: " << label;
+    }
+    std::string description;
+    for (const std::string& line : file.header["DESCRIPTION"]) description += line;
+    EXPECT_NE(description.find("not observations"), std::string::npos);
+    EXPECT_NE(description.find("+-70"), std::string::npos);
+
+    EXPECT_EQ(file.header["MAPPING FUNCTION"][0].substr(2, 4), "NONE");
+    EXPECT_EQ(std::stod(file.header["BASE RADIUS"][0].substr(0, 8)), 6371.0);
+    EXPECT_EQ(std::stoi(file.header["MAP DIMENSION"][0].substr(0, 6)), 2);
+    EXPECT_EQ(file.header["HGT1 / HGT2 / DHGT"][0].substr(0, 20), "   450.0 450.0   0.0");
+    EXPECT_EQ(file.header["LAT1 / LAT2 / DLAT"][0].substr(0, 20), "    87.5 -87.5  -2.5");
+    EXPECT_EQ(file.header["LON1 / LON2 / DLON"][0].substr(0, 20), "  -180.0 180.0   5.0");
+    EXPECT_EQ(std::stoi(file.header["EXPONENT"][0].substr(0, 6)), -1);
+
+    const int mapCount = std::stoi(file.header["# OF MAPS IN FILE"][0].substr(0, 6));
+    const int interval = std::stoi(file.header["INTERVAL"][0].substr(0, 6));
+    const std::vector<int> firstEpoch = IntegersInColumns(file.header["EPOCH OF FIRST MAP"][0], 6, 6);
+    const std::vector<int> lastEpoch = IntegersInColumns(file.header["EPOCH OF LAST MAP"][0], 6, 6);
+    EXPECT_EQ(mapCount, 13);
+    ASSERT_EQ(file.maps.size(), 13u);
+    EXPECT_EQ(firstEpoch, (std::vector<int>{2026, 3, 21, 0, 0, 0}));
+    EXPECT_EQ(lastEpoch, (std::vector<int>{2026, 3, 22, 0, 0, 0}));
+    EXPECT_EQ(interval, 86400 / (mapCount - 1));  // (last - first) / (maps - 1)
+
+    for (std::size_t m = 0; m < file.maps.size(); ++m) {
+        const IonexFile::Map& map = file.maps[m];
+        EXPECT_EQ(map.number, static_cast<int>(m) + 1);
+        const int hours = 2 * static_cast<int>(m);
+        EXPECT_EQ(map.epoch, (hours < 24 ? std::vector<int>{2026, 3, 21, hours, 0, 0}
+                                         : std::vector<int>{2026, 3, 22, 0, 0, 0}));
+        ASSERT_EQ(map.rows.size(), 71u);
+        for (std::size_t r = 0; r < map.rows.size(); ++r) {
+            const float lat = 87.5f - 2.5f * static_cast<float>(r);
+            EXPECT_EQ(map.latitudes[r], lat);
+            for (std::size_t c = 0; c < map.rows[r].size(); ++c) {
+                const float lon = -180.0f + 5.0f * static_cast<float>(c);
+                const long double tec = Tec(lat, lon, static_cast<float>(hours), 150.0f, 3, 21);
+                ASSERT_EQ(map.rows[r][c], std::lround(10.0L * tec)) << "map " << m + 1 << " lat " << lat << " lon " << lon;
+            }
+            EXPECT_EQ(map.rows[r].front(), map.rows[r].back());  // the seam: -180 and 180 are one meridian
+        }
+    }
+}
+
+TEST_F(MapCommands, IonexIntervalSetsTheMapCount) {
+    for (const auto& [interval, maps, seconds] : {std::tuple{"24", 2, 86400}, std::tuple{"0.5", 49, 1800}}) {
+        const ProgramRun run = Run({"ionex", "--date", "2024-02-29", "--f107", "80", "--interval", interval});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        IonexFile file = ReadIonex(run.out);
+        EXPECT_EQ(file.maps.size(), static_cast<std::size_t>(maps)) << interval;
+        EXPECT_EQ(std::stoi(file.header["INTERVAL"][0].substr(0, 6)), seconds) << interval;
+        EXPECT_EQ(IntegersInColumns(file.header["EPOCH OF LAST MAP"][0], 6, 6), (std::vector<int>{2024, 3, 1, 0, 0, 0}));
+    }
+}
+
+TEST_F(MapCommands, CurvesFollowTheirAxis) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::size_t points;
+        std::string header;
+    };
+    const Case cases[] = {
+        {{"--f107", "150"}, 97, "ut,tec"},
+        {{"--f107", "150", "--ut", "12", "--over", "day"}, 365, "day_of_year,date,tec"},
+        {{"--ut", "12", "--over", "f107"}, 241, "f107,tec"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"curve", "--lat", "-33.5", "--lon", "18.5", "--date", "2026-03-21"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun run = Run(arguments);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), c.points + 1) << c.header;
+        EXPECT_EQ(lines[0], c.header);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> fields = Split(lines[i], ',');
+            long double tec;
+            if (c.header == "ut,tec") {
+                EXPECT_EQ(std::stof(fields[0]), 0.25f * static_cast<float>(i - 1));
+                tec = Tec(-33.5f, 18.5f, std::stof(fields[0]), 150.0f, 3, 21);
+            } else if (c.header == "f107,tec") {
+                EXPECT_EQ(std::stoi(fields[0]), 59 + static_cast<int>(i));
+                tec = Tec(-33.5f, 18.5f, 12.0f, std::stof(fields[0]), 3, 21);
+            } else {
+                EXPECT_EQ(std::stoi(fields[0]), static_cast<int>(i));
+                tec = Tec(-33.5f, 18.5f, 12.0f, 150.0f, std::stoi(fields[1].substr(5, 2)), std::stoi(fields[1].substr(8, 2)));
+            }
+            EXPECT_EQ(fields.back(), FormatResultText(tec, '.')) << lines[i];
+        }
+        if (c.header == "day_of_year,date,tec") {
+            EXPECT_EQ(lines[1].substr(0, 13), "1,2026-01-01,");
+            EXPECT_EQ(lines[365].substr(0, 15), "365,2026-12-31,");
+        }
+    }
+    const ProgramRun leap = Run({"curve", "--lat", "0", "--lon", "0", "--date", "2024-07-01", "--f107", "100", "--ut",
+                                 "6", "--over", "day"});
+    EXPECT_EQ(Lines(leap.out).size(), 367u);
+
+    const ProgramRun png = Run({"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150",
+                                "--format", "png", "--output", "curve.png"});
+    ASSERT_EQ(png.exitStatus, 0) << png.err;
+    EXPECT_EQ(Picture("curve.png").size(), QSize(1000, 560));
+}
+
+// Each bad command line: one message naming the fault, a non-zero status, and no file left.
+TEST_F(MapCommands, BadArgumentsFailCleanlyAndLeaveNoFile) {
+    testing::WriteBytes(directory_ / "plain-file", {'x'});
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "-2.5"}, "greater than 0"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lon-step", "0"}, "greater than 0"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "7"}, "does not divide"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lon-step", "0.7"}, "does not divide"},
+        {{"map", "--date", "2026-02-30", "--ut", "12", "--f107", "150"}, "'2026-02-30' is not a date"},
+        {{"map", "--date", "2025-02-29", "--ut", "12", "--f107", "150"}, "is not a date"},
+        {{"map", "--date", "2026-3-21", "--ut", "12", "--f107", "150"}, "is not a date"},
+        {{"map", "--date", "2026-03-21", "--ut", "twelve", "--f107", "150"}, "--ut: 'twelve'"},
+        {{"map", "--date", "2026-03-21", "--ut", "30", "--f107", "150"}, "outside the range the model covers"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--format", "png"}, "needs --output"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--format", "ionex"}, "at least two maps"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "0.0001"}, "larger step"},
+        {{"ionex", "--date", "2026-03-21", "--f107", "150", "--interval", "5"}, "does not divide"},
+        {{"ionex", "--date", "2026-03-21", "--f107", "150", "--interval", "-2"}, "between 0"},
+        {{"ionex", "--date", "2026-13-01", "--f107", "150"}, "is not a date"},
+        {{"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150", "--ut", "3"},
+         "--ut is the axis"},
+        {{"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150", "--over", "day"},
+         "--ut is needed"},
+    };
+    for (const auto& c : cases)
+        for (const char* output : {"", "out.file"}) {
+            std::vector<std::string> arguments = c.arguments;
+            if (*output != '\0') {
+                if (std::string(c.message) == "needs --output") continue;
+                arguments.insert(arguments.end(), {"--output", output});
+            }
+            const ProgramRun run = Run(arguments);
+            EXPECT_NE(run.exitStatus, 0) << arguments[0] << " " << c.message;
+            EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(LeftOver(), std::vector<std::string>{"plain-file"}) << run.err;
+        }
+
+    // Unwritable places: a directory that does not exist, a path through a plain file.
+    for (const char* output : {"no-such-directory/map.csv", "plain-file/map.csv"}) {
+        const ProgramRun run = Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--output", output});
+        EXPECT_NE(run.exitStatus, 0);
+        EXPECT_EQ(Lines(run.err).size(), 1u);
+        EXPECT_NE(run.err.find(std::string("cannot write output file '") + output + "'"), std::string::npos) << run.err;
+        EXPECT_EQ(LeftOver(), std::vector<std::string>{"plain-file"});
+    }
+}
+
+TEST_F(MapCommands, IonexRefusesValuesItCannotHold) {
+    testing::WriteCoefficientFile(directory_ / "wild.bin", testing::RandomCoefficients(21));
+    const ProgramRun run = Run({"ionex", "--date", "2026-03-21", "--f107", "150", "--coefficients", "wild.bin",
+                                "--output", "wild.inx"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(Lines(run.err).size(), 1u);
+    EXPECT_NE(run.err.find("cannot be written to IONEX"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "wild.inx"));
+    EXPECT_EQ(LeftOver(), std::vector<std::string>{"wild.bin"});
+}
+
+TEST_F(MapCommands, AFailedRunKeepsTheOldFile) {
+    testing::WriteBytes(directory_ / "map.csv", {'o', 'l', 'd'});
+    const ProgramRun run = Run({"map", "--date", "2026-03-21", "--ut", "30", "--f107", "150", "--output", "map.csv"});
+    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_EQ(ReadText(directory_ / "map.csv"), "old");
+    EXPECT_EQ(LeftOver(), std::vector<std::string>{"map.csv"});
+    const ProgramRun good = Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--output", "map.csv"});
+    EXPECT_EQ(good.exitStatus, 0);
+    EXPECT_EQ(ReadText(directory_ / "map.csv").substr(0, 12), "lat,lon,tec\n");
+}
+
+}  // namespace
+}  // namespace orvane
