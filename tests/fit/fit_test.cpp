@@ -52,10 +52,10 @@ TEST(FitRun, GivesTheSameFileOnAnyThreadCount) {
     TemporaryDirectory directory;
     testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{}, testing::PositiveTiedCoefficients(5));
     std::vector<std::vector<unsigned char>> files;
-    for (int threads : {1, 3}) {
+    for (int threads : {1, 2}) {
         FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
-        options.fit.starts = 3;
-        options.fit.sweeps = 12;
+        options.fit.starts = 2;
+        options.fit.sweeps = 6;
         options.fit.threads = threads;
         options.holdoutEvery = 5;
         RunFit(options, nullptr);

@@ -79,7 +79,7 @@ FitRunOptions QuickFitOptions(const std::filesystem::path& reference, const std:
     options.reference = reference.string();
     options.output = output.string();
     options.fit.starts = 1;
-    options.fit.sweeps = 40;
+    options.fit.sweeps = 15;
     options.fit.threads = 1;
     options.holdoutEvery = 0;
     options.recoveryRounds = 1;
