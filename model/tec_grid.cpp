@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -54,8 +57,72 @@ constexpr float kAnyLatitude = 0.0f;
 constexpr float kAnyLongitude = 0.0f;
 constexpr float kAnyUt = 1.0f;
 
+// Threads kept for the program's life and woken for each evaluation: starting a dozen threads
+// per map costs about as much as evaluating a 1-degree map on them.
+class WorkerPool {
+public:
+    // Never destroyed: its threads wait on it until the program ends.
+    static WorkerPool& Shared() {
+        static WorkerPool* const pool = new WorkerPool;
+        return *pool;
+    }
+
+    // Runs `work` on the calling thread and on up to `helpers` pool threads, and returns when all
+    // of them have returned. `work` takes its jobs from a shared counter, so helpers that wake late
+    // are not waited for: once the caller's own call returns, no job is left to start. While
+    // another evaluation holds the pool, the caller works alone.
+    void Run(unsigned helpers, const std::function<void()>& work) {
+        std::unique_lock run(runMutex_, std::try_to_lock);
+        if (!run || helpers == 0) {
+            work();
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            while (threads_.size() < helpers) threads_.emplace_back([this] { Serve(); });
+            work_ = &work;
+            offered_ = helpers;
+            ++generation_;
+        }
+        wake_.notify_all();
+        work();
+        std::unique_lock lock(mutex_);
+        offered_ = 0;  // shares not yet taken are withdrawn
+        finished_.wait(lock, [this] { return busy_ == 0; });
+        work_ = nullptr;
+    }
+
+private:
+    void Serve() {
+        std::uint64_t served = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return generation_ != served && offered_ > 0; });
+            served = generation_;
+            --offered_;
+            ++busy_;
+            const std::function<void()>* work = work_;
+            lock.unlock();
+            (*work)();
+            lock.lock();
+            if (--busy_ == 0) finished_.notify_all();
+        }
+    }
+
+    std::mutex runMutex_;  // one evaluation at a time
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::vector<std::thread> threads_;
+    const std::function<void()>* work_ = nullptr;
+    std::uint64_t generation_ = 0;
+    unsigned offered_ = 0;
+    unsigned busy_ = 0;
+};
+
 unsigned WorkerCount(unsigned requested, std::size_t jobs) {
-    unsigned workers = requested != 0 ? requested : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    unsigned workers = requested != 0 ? std::min(requested, cores) : cores;
     if (jobs < workers) workers = static_cast<unsigned>(std::max<std::size_t>(jobs, 1));
     return workers;
 }
@@ -78,6 +145,10 @@ void RunJobs(std::size_t jobCount, unsigned requested, const Job& job, const Gri
             if (index >= jobCount || failed.load(std::memory_order_relaxed)) return;
             try {
                 job(index);
+                if (progress) {
+                    const std::lock_guard lock(mutex);
+                    progress(++done, jobCount);
+                }
             } catch (...) {
                 const std::lock_guard lock(mutex);
                 if (index < errorJob) {
@@ -87,22 +158,10 @@ void RunJobs(std::size_t jobCount, unsigned requested, const Job& job, const Gri
                 failed.store(true, std::memory_order_relaxed);
                 return;
             }
-            if (progress) {
-                const std::lock_guard lock(mutex);
-                progress(++done, jobCount);
-            }
         }
     };
 
-    const unsigned workers = WorkerCount(requested, jobCount);
-    if (workers == 1) {
-        work();
-    } else {
-        std::vector<std::jthread> threads;
-        threads.reserve(workers - 1);
-        for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
-        work();
-    }  // the jthreads join here
+    WorkerPool::Shared().Run(WorkerCount(requested, jobCount) - 1, work);
     if (error) std::rethrow_exception(error);
 }
 
@@ -182,13 +241,12 @@ TecGridEvaluator::TecGridEvaluator(const CoefficientSet& coefficients, std::vect
         for (int u = 0; u < kUtTerms; ++u)
             for (int s = 0; s < kSeasonTerms; ++s)
                 for (int l = 0; l < kLatitudeTerms; ++l)
-                    for (int g = 0; g < kLongitudeTerms; ++g)
-                        block[TermIndex(u, s, l, g) * kTileColumns + lane] =
-                            Profile(c.LongitudeTable[u][s][l][g], columnPositions[column]);
-    }
-    for (std::size_t i = 0; i < longitudeProfiles_.size(); ++i) {
-        long double& largest = largestLongitudeProfiles_[(i / kTileColumns) % kTerms];
-        largest = std::max(largest, std::fabs(longitudeProfiles_[i]));
+                    for (int g = 0; g < kLongitudeTerms; ++g) {
+                        const std::size_t t = TermIndex(u, s, l, g);
+                        const long double gv = Profile(c.LongitudeTable[u][s][l][g], columnPositions[column]);
+                        block[t * kTileColumns + lane] = gv;
+                        largestLongitudeProfiles_[t] = std::max(largestLongitudeProfiles_[t], std::fabs(gv));
+                    }
     }
 }
 

@@ -37,8 +37,8 @@ public:
 
     // TEC in TECU at universal time `ut` for every grid point, row by row (latitudes), each row
     // column by column (longitudes). A UT outside the model's range raises Exception; a term sum
-    // beyond the single-precision range at any point raises EOverflow. `threads` 0 uses every
-    // core.
+    // beyond the single-precision range at any point raises EOverflow. `threads` 0 (or more
+    // than there are cores) uses every core.
     std::vector<long double> EvaluateAt(float ut, unsigned threads = 0,
                                         const GridProgress& progress = {}) const;
 
