@@ -1,0 +1,40 @@
+// orvane-fit-pictures: draws the fit's pictures (maps and diurnal curves) for the documentation.
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+
+#include "fit/atomic_file.h"
+#include "fit/fit_pictures.h"
+#include "platform/exceptions.h"
+
+int main(int argc, char** argv) {
+    using namespace orvane::fit;
+    std::string reference, coefficients = "aio.bin", directory = ".";
+    MapMoment moment;
+    CLI::App app{"Draws IRI-versus-ORVANE maps and diurnal curves (PNG) for a fitted coefficient file."};
+    app.add_option("--reference", reference, "reference grid file")->required();
+    app.add_option("--coefficients", coefficients, "coefficient file");
+    app.add_option("--output-dir", directory, "folder for the pictures");
+    app.add_option("--month", moment.month, "month of the maps and curves");
+    app.add_option("--ut", moment.ut, "UT of the maps (h)");
+    app.add_option("--f107", moment.f107, "F10.7 of the maps");
+    CLI11_PARSE(app, argc, argv);
+    // Grid points nearest 60 N 10 E, 40 N 116 E, 0 N 30 W and 35 S 150 E.
+    const std::vector<CurvePlace> places = {{"60n-15e", 60, 15}, {"40n-120e", 40, 120},
+                                            {"0n-30w", 0, -30}, {"35s-150e", -35, 150}};
+    try {
+        const ReferenceGrid grid = ReadReferenceGrid(reference);
+        const auto files = DrawFitPictures(grid, orvane::LoadCoefficients(coefficients), moment, places,
+                                           grid.fluxes.front(), grid.fluxes.back());
+        for (const PictureFile& file : files) {
+            const std::string path = (std::filesystem::path(directory) / file.name).string();
+            WriteFileAtomically(path, std::string_view(file.png.data(), file.png.size()));
+            std::cout << path << ": " << file.caption << "\n";
+        }
+    } catch (const orvane::Exception& error) {
+        std::cerr << "orvane-fit-pictures: " << error.Message() << std::endl;
+        return 1;
+    }
+    return 0;
+}
