@@ -1,5 +1,6 @@
 #include "fit/fit_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -144,6 +145,10 @@ const char* TableName(Table table) {
     return "";
 }
 
+std::size_t ZeroCount(const FitRunResult& r) {
+    return static_cast<std::size_t>(std::count(r.modelTec.begin(), r.modelTec.end(), 0.0));
+}
+
 }  // namespace
 
 std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
@@ -164,9 +169,16 @@ std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
          << "## Overall\n\n"
          << kSummaryHeader << SummaryRow("fitted", r.fitted) << SummaryRow("held out", r.heldOut)
          << SummaryRow("all", r.all) << "\n"
-         << "Relative error is |ORVANE - IRI| / IRI.\n\n"
+         << "Relative error is |ORVANE - IRI| / IRI. The calculator clamps a negative term sum at zero: "
+         << ZeroCount(r) << " of the " << r.grid.Size() << " points (" << F2(100.0 * static_cast<double>(ZeroCount(r)) /
+                                                                              static_cast<double>(r.grid.Size()))
+         << " %) get 0 TECU (relative error 100 %), mostly at night and at low F10.7.\n\n"
          << "## Method\n\n"
-         << "Least squares in TECU over the fitted points, unweighted, of the calculator's own result: "
+         << "Least squares in TECU over the fitted points, "
+         << (o.weightPower == 0 ? std::string("unweighted")
+                                : "each point weighted by (" + F2(o.weightScale) + " / (" + F2(o.weightScale) +
+                                      " + TEC))^" + F2(o.weightPower))
+         << ", of the calculator's own result: "
             "the term sum clamped at zero. The clamp is handled by majorise-minimise steps: every "
          << 20 << " sweeps (from sweep 100 on) the target of each point where the model's sum is "
             "negative becomes that sum, which bounds the clamped error from above and so never raises it. "
