@@ -1,6 +1,7 @@
 // Points per second over a global 1 x 1 degree grid (181 x 361 points) at one UT: the whole
 // calculation per point (file read included), EvaluateTec per point, and the grid evaluator on
-// one thread and on every core. Items per second are grid points per second of wall time.
+// one thread and on every core, for a new date and for another map of the same date. Items per
+// second are grid points per second of wall time.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -68,5 +69,16 @@ void BM_GridEvaluator(benchmark::State& state) {
     state.counters["threads"] = threads != 0 ? threads : std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_GridEvaluator)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Further maps of the same date, as for the epochs of an IONEX file: the evaluator is reused.
+void BM_GridEvaluatorNextMap(benchmark::State& state) {
+    const orvane::CoefficientSet set = orvane::testing::RandomCoefficients(1);
+    const auto threads = static_cast<unsigned>(state.range(0));
+    const orvane::TecGridEvaluator grid(set, kLatitudes, kLongitudes, kMonth, kDay, kF107);
+    for (auto _ : state) benchmark::DoNotOptimize(grid.EvaluateAt(kUt, threads));
+    state.SetItemsProcessed(state.iterations() * kPoints);
+    state.counters["threads"] = threads != 0 ? threads : std::thread::hardware_concurrency();
+}
+BENCHMARK(BM_GridEvaluatorNextMap)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
