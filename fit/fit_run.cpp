@@ -50,6 +50,9 @@ std::string Figure(double value) {
 FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) {
     const auto began = std::chrono::steady_clock::now();
     const auto say = [&](const std::string& line) { if (progress) progress(line); };
+    if (!(options.weightPower >= 0 && options.weightScale > 0)) {
+        throw Exception("The weight (s / (s + TEC))^p needs p >= 0 and s > 0");
+    }
     FitRunResult result;
     say("reading " + options.reference);
     result.grid = ReadReferenceGrid(options.reference);

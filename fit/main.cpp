@@ -34,8 +34,10 @@ int main(int argc, char** argv) {
     app.add_option("--holdout-every", options.holdoutEvery,
                    "hold out every n-th (date, UT) slice for validation; 0 holds out none")
         ->check(CLI::Range(0, 1000000));
-    app.add_option("--weight-power", options.weightPower, "p of the weight (s / (s + TEC))^p");
-    app.add_option("--weight-scale", options.weightScale, "s of the weight (s / (s + TEC))^p, TECU");
+    app.add_option("--weight-power", options.weightPower, "p of the weight (s / (s + TEC))^p; 0: unweighted")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--weight-scale", options.weightScale, "s of the weight (s / (s + TEC))^p, TECU")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
     options.command = CommandLine(argc, argv);
 

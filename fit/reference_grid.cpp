@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <string_view>
@@ -39,7 +41,7 @@ std::string NumberText(Number value) {
 class ReferenceFile {
 public:
     explicit ReferenceFile(const std::string& name) : name_(name), file_(gzopen(name.c_str(), "rb")) {
-        if (!file_) throw Exception("Cannot open reference file " + Quoted(name));
+        if (!file_) throw Exception("Cannot open reference file " + Quoted(name) + ": " + std::strerror(errno));
     }
     ~ReferenceFile() { gzclose(file_); }
     ReferenceFile(const ReferenceFile&) = delete;
