@@ -29,10 +29,20 @@ mode_t NewFileMode() {
 
 AtomicOutputFile::AtomicOutputFile(const std::string& name) : name_(name), stream_(&std::cout) {
     if (name.empty() || name == "-") return;
-    const std::filesystem::path target(name);
+    std::filesystem::path target(name);
     std::error_code ignored;
     if (std::filesystem::is_directory(target, ignored)) {
         throw Exception("cannot write output file '" + name + "': it is a directory");
+    }
+    // A link is followed: the file it leads to is replaced, the link stays.
+    if (std::filesystem::is_symlink(target, ignored)) target = std::filesystem::weakly_canonical(target, ignored);
+    const auto status = std::filesystem::status(target, ignored);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // A device or a pipe (/dev/null, a FIFO) is written in place: it cannot be replaced.
+        file_ = std::make_unique<std::ofstream>(target, std::ios::binary);
+        if (!file_->is_open()) throw Exception("cannot write output file '" + name + "': " + Reason(errno));
+        stream_ = file_.get();
+        return;
     }
     // Beside the target, so that the rename stays within one file system.
     const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
@@ -42,6 +52,7 @@ AtomicOutputFile::AtomicOutputFile(const std::string& name) : name_(name), strea
     fchmod(descriptor, NewFileMode());
     close(descriptor);
     temporary_ = pattern;
+    renameTo_ = target.string();
     file_ = std::make_unique<std::ofstream>(temporary_, std::ios::binary | std::ios::trunc);
     if (!file_->is_open()) {
         const int error = errno;
@@ -73,7 +84,8 @@ void AtomicOutputFile::Commit() {
         Discard();
         throw Exception("cannot write output file '" + name_ + "': " + Reason(error));
     }
-    if (std::rename(temporary_.c_str(), name_.c_str()) != 0) {
+    if (temporary_.empty()) return;  // written in place
+    if (std::rename(temporary_.c_str(), renameTo_.c_str()) != 0) {
         const int error = errno;
         Discard();
         throw Exception("cannot write output file '" + name_ + "': " + Reason(error));

@@ -12,9 +12,10 @@ namespace orvane::cli {
 
 class AtomicOutputFile {
 public:
-    // An empty name or "-" writes to standard output directly. Otherwise the temporary file is
-    // made at once, so that an unwritable place fails before any work is done: Exception
-    // "cannot write output file 'x': <reason>".
+    // An empty name or "-" writes to standard output directly, and so is a device or a pipe
+    // (/dev/null) written in place. Otherwise the temporary file is made at once, so that an
+    // unwritable place fails before any work is done: Exception "cannot write output file 'x':
+    // <reason>".
     explicit AtomicOutputFile(const std::string& name);
     ~AtomicOutputFile();  // removes the temporary file when Commit() was not reached
     AtomicOutputFile(const AtomicOutputFile&) = delete;
@@ -32,6 +33,7 @@ private:
 
     std::string name_;
     std::string temporary_;
+    std::string renameTo_;  // the file itself, also when `name_` is a link to it
     std::unique_ptr<std::ofstream> file_;
     std::ostream* stream_;
 };

@@ -1,6 +1,7 @@
 // `orvane map`: TEC over the globe at one date, UT and F10.7, as CSV (lat,lon,tec) or as a PNG
 // world map.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace {
 
 // A grid this large takes gigabytes as text; finer maps than this are not useful for a model
 // whose nodes lie 10 degrees apart in latitude and 30 in longitude.
-constexpr std::size_t kMaxMapPoints = 26'000'000;
+constexpr std::size_t kMaxMapPoints = 6'500'000;  // a 0.1-degree global grid
 
 struct MapOptions {
     std::string date, ut, f107;
@@ -42,16 +43,16 @@ The grid runs from latitude 90 to -90 and from longitude -180 to 180; the steps 
 Poleward of 70 degrees the model holds its values at +-70.
 )";
 
-std::string MapCsv(const TecGridEvaluator& grid, const std::vector<long double>& tec) {
-    std::string text = "lat,lon,tec\n";
-    const auto& lats = grid.Latitudes();
-    const auto& lons = grid.Longitudes();
+// Written a latitude row at a time, so that a fine grid needs no second copy as one text.
+void WriteMapCsv(std::ostream& out, const TecGridEvaluator& grid, const std::vector<long double>& tec) {
+    out << "lat,lon,tec\n";
     std::size_t i = 0;
-    for (float lat : lats) {
+    for (float lat : grid.Latitudes()) {
         const std::string latText = FloatText(lat) + ',';
-        for (float lon : lons) text += latText + FloatText(lon) + ',' + TecText(tec[i++]) + '\n';
+        std::string row;
+        for (float lon : grid.Longitudes()) row += latText + FloatText(lon) + ',' + TecText(tec[i++]) + '\n';
+        out << row;
     }
-    return text;
 }
 
 std::string MapTitle(const MapOptions& options) {
@@ -92,7 +93,7 @@ void RunMap(const MapOptions& options) {
         picture.tec.assign(tec.begin(), tec.end());
         out.Stream() << MapPng(picture);
     } else {
-        out.Stream() << MapCsv(grid, tec);
+        WriteMapCsv(out.Stream(), grid, tec);
     }
     out.Commit();
 }

@@ -7,7 +7,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "cli/atomic_output.h"
 #include "cli/calendar_date.h"
@@ -137,6 +140,31 @@ TEST(AtomicOutputFile, TheNameAppearsOnlyWhenComplete) {
     }
     EXPECT_EQ(ReadText(name), "new");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()), {}), 1);
+    // A link keeps leading to the file; a device is written in place, not replaced.
+    std::filesystem::create_symlink(name, directory / "link.txt");
+    {
+        AtomicOutputFile out((directory / "link.txt").string());
+        out.Stream() << "through the link";
+        out.Commit();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(directory / "link.txt"));
+    EXPECT_EQ(ReadText(name), "through the link");
+    const std::filesystem::path pipe = directory / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = ReadText(pipe); });
+    try {
+        AtomicOutputFile out(pipe.string());
+        out.Stream() << "through the pipe";
+        out.Commit();
+    } catch (const Exception& error) {
+        ADD_FAILURE() << error.what();
+        std::ofstream release(pipe);  // lets the reader finish
+    }
+    reader.join();
+    EXPECT_EQ(piped, "through the pipe");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()), {}), 3);
     EXPECT_THROW(AtomicOutputFile((directory / "missing" / "out.txt").string()), Exception);
     EXPECT_THROW(AtomicOutputFile(directory.Path().string()), Exception);  // a directory
 }
