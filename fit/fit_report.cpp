@@ -145,8 +145,26 @@ const char* TableName(Table table) {
     return "";
 }
 
-std::size_t ZeroCount(const FitRunResult& r) {
-    return static_cast<std::size_t>(std::count(r.modelTec.begin(), r.modelTec.end(), 0.0));
+// Where the calculator's clamp at zero gives 0 TECU, and how much TEC IRI has there.
+std::string ZeroText(const FitRunResult& r) {
+    std::size_t zeros = 0, atNight = 0, atLowestFlux = 0;
+    double reference = 0;
+    for (std::size_t i = 0; i < r.grid.Size(); ++i) {
+        if (r.modelTec[i] != 0) continue;
+        const PointInfo p = Describe(r, i);
+        ++zeros;
+        atNight += !(p.localTime >= 6 && p.localTime < 18);
+        atLowestFlux += p.flux == r.grid.fluxes.front();
+        reference += r.grid.tec[i];
+    }
+    const auto share = [](std::size_t part, std::size_t whole) {
+        return F2(whole == 0 ? 0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    };
+    return "The calculator clamps a negative term sum at zero: " + std::to_string(zeros) + " of the " +
+           std::to_string(r.grid.Size()) + " points (" + share(zeros, r.grid.Size()) +
+           " %) get 0 TECU (relative error 100 %); of those, " + share(atNight, zeros) + " % are at night, " +
+           share(atLowestFlux, zeros) + " % at F10.7 " + Format("%g", static_cast<double>(r.grid.fluxes.front())) +
+           ", and IRI's mean there is " + F2(zeros == 0 ? 0 : reference / static_cast<double>(zeros)) + " TECU.";
 }
 
 }  // namespace
@@ -162,17 +180,14 @@ std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
          << r.grid.longitudes.size() << " longitudes x " << r.grid.uts.size() << " UTs x "
          << r.grid.dates.size() << " dates x " << r.grid.fluxes.size() << " F10.7 values). "
          << "Held out for validation and never used in the fit: every " << o.holdoutEvery
-         << "th (date, UT) slice, counting date-major from the first (slice index 24 x date + UT hour "
-            "divisible by "
+         << "th (date, UT) slice, counting date-major from the first (slice index " << r.grid.uts.size()
+         << " x date + UT hour divisible by "
          << o.holdoutEvery << "), each with all its latitudes, longitudes and F10.7 values: "
          << r.heldOutPoints << " points. Fitted: " << r.fittedPoints << " points.\n\n"
          << "## Overall\n\n"
          << kSummaryHeader << SummaryRow("fitted", r.fitted) << SummaryRow("held out", r.heldOut)
          << SummaryRow("all", r.all) << "\n"
-         << "Relative error is |ORVANE - IRI| / IRI. The calculator clamps a negative term sum at zero: "
-         << ZeroCount(r) << " of the " << r.grid.Size() << " points (" << F2(100.0 * static_cast<double>(ZeroCount(r)) /
-                                                                              static_cast<double>(r.grid.Size()))
-         << " %) get 0 TECU (relative error 100 %), mostly at night and at low F10.7.\n\n"
+         << "Relative error is |ORVANE - IRI| / IRI. " << ZeroText(r) << "\n\n"
          << "## Method\n\n"
          << "Least squares in TECU over the fitted points, "
          << (o.weightPower == 0 ? std::string("unweighted")

@@ -23,6 +23,8 @@ struct FaultCase {
     const char* message;  // the text after "Reference file '<path>'"
 };
 
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
+
 class ReferenceFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ReferenceFault, IsReportedWithItsLineAndWritesNothing) {
