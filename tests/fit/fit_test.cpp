@@ -7,6 +7,7 @@
 
 #include "fit/fit_run.h"
 #include "model/tec_model.h"
+#include "platform/exceptions.h"
 #include "support/coefficient_fixture.h"
 #include "synthetic_grid.h"
 
@@ -79,6 +80,21 @@ TEST(FitRun, HoldsOutEveryNthTimeSliceWhole) {
     EXPECT_FALSE(result.fittedTimes[0]);
     EXPECT_FALSE(result.fittedTimes[10]);
     EXPECT_TRUE(result.fittedTimes[11]);
+}
+
+TEST(FitRun, ReportsAnOutputItCannotWriteAndLeavesNothingBehind) {
+    TemporaryDirectory directory;
+    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{}, testing::PositiveTiedCoefficients(4));
+    const auto output = directory / "missing" / "aio.bin";
+    FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", output);
+    options.fit.sweeps = 1;
+    try {
+        RunFit(options, nullptr);
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Cannot write '" + output.string() + "': No such file or directory");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
