@@ -22,7 +22,6 @@ public:
     AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
 
     std::ostream& Stream() { return *stream_; }
-    bool IsStandardOutput() const { return file_ == nullptr; }
 
     // Flushes, closes and renames the file to its name; raises Exception when anything could
     // not be written (and removes the temporary file).

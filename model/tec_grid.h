@@ -1,10 +1,13 @@
 // TEC over a latitude x longitude grid for one date and F10.7, at one or more universal times.
 //
 // Every value is bit for bit the long double that EvaluateTec gives at that point: the same
-// stores through StoreSingle and the same 120 additions in the same order. What does not change
-// across the grid is formed once: the season profiles and flux factors per grid, the UT profiles
-// per epoch, the products ((Uv * Sv) * Lv) * Fv per latitude row and the longitude profiles per
-// column. Rows are spread over threads; the result does not depend on the thread count.
+// single-precision stores and the same 120 additions in the same order, and EOverflow where a
+// store exceeds the single-precision range. (The sums of a latitude row go through StoreSingle
+// when a bound on them comes near that range; otherwise the bound rules overflow out and the
+// plain rounding gives the same floats faster.) What does not change across the grid is formed
+// once: the season profiles and flux factors per grid, the UT profiles per epoch, the products
+// ((Uv * Sv) * Lv) * Fv per latitude row and the longitude profiles per column. The work is
+// spread over threads; the result does not depend on the thread count.
 #pragma once
 
 #include <array>
