@@ -1,14 +1,14 @@
 #include "cli/atomic_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/exceptions.h"
 
@@ -16,7 +16,9 @@ namespace orvane::cli {
 
 namespace {
 
-std::string Reason(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+std::string Reason(int error) {
+    return error != 0 ? std::strerror(error) : "unknown error";
+}
 
 // The permissions a newly created file would get: 0666 less the umask.
 mode_t NewFileMode() {
@@ -35,12 +37,14 @@ AtomicOutputFile::AtomicOutputFile(const std::string& name) : name_(name), strea
         throw Exception("cannot write output file '" + name + "': it is a directory");
     }
     // A link is followed: the file it leads to is replaced, the link stays.
-    if (std::filesystem::is_symlink(target, ignored)) target = std::filesystem::weakly_canonical(target, ignored);
+    if (std::filesystem::is_symlink(target, ignored))
+        target = std::filesystem::weakly_canonical(target, ignored);
     const auto status = std::filesystem::status(target, ignored);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         // A device or a pipe (/dev/null, a FIFO) is written in place: it cannot be replaced.
         file_ = std::make_unique<std::ofstream>(target, std::ios::binary);
-        if (!file_->is_open()) throw Exception("cannot write output file '" + name + "': " + Reason(errno));
+        if (!file_->is_open())
+            throw Exception("cannot write output file '" + name + "': " + Reason(errno));
         stream_ = file_.get();
         return;
     }
@@ -48,7 +52,8 @@ AtomicOutputFile::AtomicOutputFile(const std::string& name) : name_(name), strea
     const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
     std::string pattern = (directory / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
     const int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) throw Exception("cannot write output file '" + name + "': " + Reason(errno));
+    if (descriptor < 0)
+        throw Exception("cannot write output file '" + name + "': " + Reason(errno));
     fchmod(descriptor, NewFileMode());
     close(descriptor);
     temporary_ = pattern;
@@ -62,7 +67,9 @@ AtomicOutputFile::AtomicOutputFile(const std::string& name) : name_(name), strea
     stream_ = file_.get();
 }
 
-AtomicOutputFile::~AtomicOutputFile() { Discard(); }
+AtomicOutputFile::~AtomicOutputFile() {
+    Discard();
+}
 
 void AtomicOutputFile::Discard() noexcept {
     if (temporary_.empty()) return;

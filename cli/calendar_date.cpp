@@ -20,26 +20,29 @@ bool Digits(std::string_view text, std::size_t from, std::size_t count, int32_t&
 }  // namespace
 
 std::chrono::sys_days CalendarDate::Days() const {
-    return std::chrono::sys_days(std::chrono::year(year) / std::chrono::month(static_cast<unsigned>(month)) /
+    return std::chrono::sys_days(std::chrono::year(year) /
+                                 std::chrono::month(static_cast<unsigned>(month)) /
                                  std::chrono::day(static_cast<unsigned>(day)));
 }
 
 std::string CalendarDate::Text() const {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", static_cast<int>(year), static_cast<int>(month),
-                  static_cast<int>(day));
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", static_cast<int>(year),
+                  static_cast<int>(month), static_cast<int>(day));
     return buffer;
 }
 
 CalendarDate ParseCalendarDate(std::string_view option, std::string_view text) {
     CalendarDate date;
-    const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' && Digits(text, 0, 4, date.year) &&
-                        Digits(text, 5, 2, date.month) && Digits(text, 8, 2, date.day);
-    const bool real = shaped && date.year >= 1 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-                      std::chrono::year_month_day(std::chrono::year(date.year) /
-                                                  std::chrono::month(static_cast<unsigned>(date.month)) /
-                                                  std::chrono::day(static_cast<unsigned>(date.day)))
-                          .ok();
+    const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+                        Digits(text, 0, 4, date.year) && Digits(text, 5, 2, date.month) &&
+                        Digits(text, 8, 2, date.day);
+    const bool real =
+        shaped && date.year >= 1 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+        std::chrono::year_month_day(std::chrono::year(date.year) /
+                                    std::chrono::month(static_cast<unsigned>(date.month)) /
+                                    std::chrono::day(static_cast<unsigned>(date.day)))
+            .ok();
     if (!real) {
         throw UsageError(std::string(option) + ": '" + std::string(text) +
                          "' is not a date of the calendar (YYYY-MM-DD)");
@@ -49,7 +52,8 @@ CalendarDate ParseCalendarDate(std::string_view option, std::string_view text) {
 
 CalendarDate DateOf(std::chrono::sys_days days) {
     const std::chrono::year_month_day ymd(days);
-    return {static_cast<int32_t>(static_cast<int>(ymd.year())), static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
+    return {static_cast<int32_t>(static_cast<int>(ymd.year())),
+            static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
             static_cast<int32_t>(static_cast<unsigned>(ymd.day()))};
 }
 

@@ -51,13 +51,17 @@ struct Curve {
     std::vector<CurvePoint> points;
 };
 
-float RequiredFloat(const std::optional<std::string>& text, const char* option, const std::string& over) {
+float RequiredFloat(const std::optional<std::string>& text, const char* option,
+                    const std::string& over) {
     if (!text) throw UsageError(std::string(option) + " is needed for a curve over " + over);
     return FloatOption(option, *text);
 }
 
-void RejectAxisOption(const std::optional<std::string>& text, const char* option, const std::string& over) {
-    if (text) throw UsageError(std::string(option) + " is the axis of a curve over " + over + "; leave it out");
+void RejectAxisOption(const std::optional<std::string>& text, const char* option,
+                      const std::string& over) {
+    if (text)
+        throw UsageError(std::string(option) + " is the axis of a curve over " + over +
+                         "; leave it out");
 }
 
 Curve OverUt(ModelInputs at, const CurveOptions& options) {
@@ -82,7 +86,8 @@ Curve OverDay(ModelInputs at, const CalendarDate& date, const CurveOptions& opti
         const CalendarDate d = DateOf(day);
         at.month = d.month;
         at.day = d.day;
-        curve.points.push_back({static_cast<double>(dayOfYear), std::to_string(dayOfYear) + ',' + d.Text(), at});
+        curve.points.push_back(
+            {static_cast<double>(dayOfYear), std::to_string(dayOfYear) + ',' + d.Text(), at});
     }
     return curve;
 }
@@ -100,8 +105,9 @@ Curve OverF107(ModelInputs at, const CurveOptions& options) {
 
 std::string Title(const CurveOptions& options, const ModelInputs& at) {
     std::string title = "TEC at " + LatitudeText(at.latitude) + " " + LongitudeText(at.longitude);
-    if (options.over == "day") return title + ", " + *options.ut + " h UT, F10.7 " + *options.f107 + ", through " +
-                                      options.date.substr(0, 4);
+    if (options.over == "day")
+        return title + ", " + *options.ut + " h UT, F10.7 " + *options.f107 + ", through " +
+               options.date.substr(0, 4);
     title += " on " + options.date;
     if (options.over == "ut") return title + ", F10.7 " + *options.f107;
     return title + " at " + *options.ut + " h UT";
@@ -118,12 +124,14 @@ void RunCurve(const CurveOptions& options) {
                         : options.over == "day" ? OverDay(at, date, options)
                                                 : OverF107(at, options);
     const bool png = options.format == "png";
-    if (png && options.output.empty()) throw UsageError("--format png needs --output FILE (\"-\" for standard output)");
+    if (png && options.output.empty())
+        throw UsageError("--format png needs --output FILE (\"-\" for standard output)");
 
     AtomicOutputFile out(options.output);
     const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
     std::vector<long double> tec;
-    for (const CurvePoint& point : curve.points) tec.push_back(EvaluateTec(coefficients, LocateInputs(point.inputs)));
+    for (const CurvePoint& point : curve.points)
+        tec.push_back(EvaluateTec(coefficients, LocateInputs(point.inputs)));
 
     if (png) {
         CurvePicture picture;
@@ -137,7 +145,8 @@ void RunCurve(const CurveOptions& options) {
         out.Stream() << CurvePng(picture);
     } else {
         std::string text = curve.csvHeader + '\n';
-        for (std::size_t i = 0; i < tec.size(); ++i) text += curve.points[i].xText + ',' + TecText(tec[i]) + '\n';
+        for (std::size_t i = 0; i < tec.size(); ++i)
+            text += curve.points[i].xText + ',' + TecText(tec[i]) + '\n';
         out.Stream() << text;
     }
     out.Commit();
@@ -147,19 +156,32 @@ void RunCurve(const CurveOptions& options) {
 
 void AddCurveCommand(CLI::App& app) {
     auto options = std::make_shared<CurveOptions>();
-    CLI::App* command = app.add_subcommand("curve", "TEC at one place over the day, the year or F10.7 (CSV or PNG)");
-    command->add_option("--lat", options->latitude, "latitude in degrees, north positive")->required()->type_name("DEG");
-    command->add_option("--lon", options->longitude, "longitude in degrees, east positive")->required()->type_name("DEG");
-    command->add_option("--date", options->date, "date YYYY-MM-DD (the model uses its month and day)")
-        ->required()->type_name("DATE");
-    command->add_option("--ut", options->ut, "universal time in hours (for --over day and f107)")->type_name("HOURS");
-    command->add_option("--f107", options->f107, "F10.7 solar radio flux index (for --over ut and day)")
+    CLI::App* command = app.add_subcommand(
+        "curve", "TEC at one place over the day, the year or F10.7 (CSV or PNG)");
+    command->add_option("--lat", options->latitude, "latitude in degrees, north positive")
+        ->required()
+        ->type_name("DEG");
+    command->add_option("--lon", options->longitude, "longitude in degrees, east positive")
+        ->required()
+        ->type_name("DEG");
+    command
+        ->add_option("--date", options->date, "date YYYY-MM-DD (the model uses its month and day)")
+        ->required()
+        ->type_name("DATE");
+    command->add_option("--ut", options->ut, "universal time in hours (for --over day and f107)")
+        ->type_name("HOURS");
+    command
+        ->add_option("--f107", options->f107,
+                     "F10.7 solar radio flux index (for --over ut and day)")
         ->type_name("FLUX");
     command->add_option("--over", options->over, "the curve's axis: ut (default), day or f107")
-        ->check(CLI::IsMember({"ut", "day", "f107"}))->type_name("AXIS");
+        ->check(CLI::IsMember({"ut", "day", "f107"}))
+        ->type_name("AXIS");
     command->add_option("--format", options->format, "csv (default) or png")
-        ->check(CLI::IsMember({"csv", "png"}))->type_name("FORMAT");
-    command->add_option("--output", options->output, "output file (default: standard output)")->type_name("FILE");
+        ->check(CLI::IsMember({"csv", "png"}))
+        ->type_name("FORMAT");
+    command->add_option("--output", options->output, "output file (default: standard output)")
+        ->type_name("FILE");
     AddCoefficientsOption(*command, options->coefficientFile);
     command->footer(kCurveExamples);
     command->callback([options] { RunCurve(*options); });

@@ -12,21 +12,25 @@ namespace {
 
 constexpr long kMaxAxisSteps = 100000;
 
-std::string Degrees(long double value) { return FormatResultText(value, '.'); }
+std::string Degrees(long double value) {
+    return FormatResultText(value, '.');
+}
 
 }  // namespace
 
-std::vector<float> EvenAxis(std::string_view option, std::string_view stepText, long double step, long double first,
-                            long double last) {
+std::vector<float> EvenAxis(std::string_view option, std::string_view stepText, long double step,
+                            long double first, long double last) {
     const std::string name(option), typed(stepText);
-    if (!(step > 0) || !std::isfinite(step)) throw UsageError(name + ": the step must be greater than 0, not " + typed);
+    if (!(step > 0) || !std::isfinite(step))
+        throw UsageError(name + ": the step must be greater than 0, not " + typed);
     const long double span = std::fabs(last - first);
     const long double steps = span / step;
     const long double whole = std::round(steps);
     // A decimal step such as 0.1 is not exact in binary: allow for its representation error.
     if (whole < 1 || std::fabs(steps - whole) > 1e-9L * std::max(1.0L, steps)) {
-        throw UsageError(name + ": " + typed + " does not divide the " + Degrees(span) + " degrees from " +
-                         Degrees(first) + " to " + Degrees(last) + " into whole steps");
+        throw UsageError(name + ": " + typed + " does not divide the " + Degrees(span) +
+                         " degrees from " + Degrees(first) + " to " + Degrees(last) +
+                         " into whole steps");
     }
     if (whole > kMaxAxisSteps) {
         throw UsageError(name + ": " + typed + " makes more than " + std::to_string(kMaxAxisSteps) +
@@ -36,7 +40,8 @@ std::vector<float> EvenAxis(std::string_view option, std::string_view stepText, 
     const auto count = static_cast<std::size_t>(whole) + 1;
     std::vector<float> nodes;
     nodes.reserve(count);
-    for (std::size_t i = 0; i + 1 < count; ++i) nodes.push_back(static_cast<float>(first + signedStep * static_cast<long double>(i)));
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        nodes.push_back(static_cast<float>(first + signedStep * static_cast<long double>(i)));
     nodes.push_back(static_cast<float>(last));  // exactly the end, whatever the step's rounding
     return nodes;
 }

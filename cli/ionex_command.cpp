@@ -45,18 +45,22 @@ constexpr int kSecondsPerDay = 86400;
 // The interval in whole seconds; it must divide the day.
 int IntervalSeconds(const std::string& text) {
     const long double hours = NumberOption("--interval", text);
-    if (!(hours > 0) || hours > 24) throw UsageError("--interval: " + text + " is not between 0 (exclusive) and 24 hours");
+    if (!(hours > 0) || hours > 24)
+        throw UsageError("--interval: " + text + " is not between 0 (exclusive) and 24 hours");
     const long double seconds = hours * 3600.0L;
     const long double whole = std::round(seconds);
-    if (std::fabs(seconds - whole) > 1e-6L || whole < 1 || kSecondsPerDay % static_cast<int>(whole) != 0) {
-        throw UsageError("--interval: " + text + " hours does not divide the 24 hours of the day into whole seconds");
+    if (std::fabs(seconds - whole) > 1e-6L || whole < 1 ||
+        kSecondsPerDay % static_cast<int>(whole) != 0) {
+        throw UsageError("--interval: " + text +
+                         " hours does not divide the 24 hours of the day into whole seconds");
     }
     return static_cast<int>(whole);
 }
 
 std::vector<float> Nodes(const IonexAxis& axis) {
     std::vector<float> nodes;
-    for (std::size_t i = 0; i < axis.NodeCount(); ++i) nodes.push_back(static_cast<float>(axis.Node(i)));
+    for (std::size_t i = 0; i < axis.NodeCount(); ++i)
+        nodes.push_back(static_cast<float>(axis.Node(i)));
     return nodes;
 }
 
@@ -67,8 +71,8 @@ std::string CreationDate() {
     std::tm utc{};
     gmtime_r(&now, &utc);
     char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%02d-%s-%02d %02d:%02d", utc.tm_mday, kMonths[utc.tm_mon], utc.tm_year % 100,
-                  utc.tm_hour, utc.tm_min);
+    std::snprintf(buffer, sizeof buffer, "%02d-%s-%02d %02d:%02d", utc.tm_mday, kMonths[utc.tm_mon],
+                  utc.tm_year % 100, utc.tm_hour, utc.tm_min);
     return buffer;
 }
 
@@ -80,8 +84,8 @@ IonexHeader Header(const CalendarDate& date, float f107, int intervalSeconds) {
     header.description = {
         "Global maps of vertical TEC computed from the ORVANE 4",
         "empirical ionosphere model: model values, not observations.",
-        "Model inputs: F10.7 " + FloatText(f107) + ", month " + std::to_string(date.month) + ", day " +
-            std::to_string(date.day) + ",",
+        "Model inputs: F10.7 " + FloatText(f107) + ", month " + std::to_string(date.month) +
+            ", day " + std::to_string(date.day) + ",",
         "and the UT of each map; the year only labels the epochs.",
         "The model holds its values at latitude +-70 degrees: rows",
         "poleward of +-70 repeat the model's values there.",
@@ -103,14 +107,17 @@ void RunIonex(const IonexOptions& options) {
 
     AtomicOutputFile out(options.output);
     const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
-    const TecGridEvaluator grid(coefficients, Nodes(kLatitudes), Nodes(kLongitudes), date.month, date.day, f107);
+    const TecGridEvaluator grid(coefficients, Nodes(kLatitudes), Nodes(kLongitudes), date.month,
+                                date.day, f107);
     out.Stream() << IonexHeaderText(header);
     Progress progress("ionex maps");
     for (int map = 0; map < header.mapCount; ++map) {
         const float ut = static_cast<float>(static_cast<long double>(map) * interval / 3600.0L);
         const std::vector<long double> tec = grid.EvaluateAt(ut);
-        out.Stream() << IonexMapText(map + 1, IonexEpoch(header, map), kLatitudes, kLongitudes, tec);
-        progress.Update(static_cast<std::size_t>(map + 1), static_cast<std::size_t>(header.mapCount));
+        out.Stream() << IonexMapText(map + 1, IonexEpoch(header, map), kLatitudes, kLongitudes,
+                                     tec);
+        progress.Update(static_cast<std::size_t>(map + 1),
+                        static_cast<std::size_t>(header.mapCount));
     }
     out.Stream() << IonexEndText();
     out.Commit();
@@ -120,13 +127,20 @@ void RunIonex(const IonexOptions& options) {
 
 void AddIonexCommand(CLI::App& app) {
     auto options = std::make_shared<IonexOptions>();
-    CLI::App* command = app.add_subcommand("ionex", "a day of global TEC maps as an IONEX 1.0 file");
-    command->add_option("--date", options->date, "date YYYY-MM-DD (the model uses its month and day)")
-        ->required()->type_name("DATE");
-    command->add_option("--f107", options->f107, "F10.7 solar radio flux index")->required()->type_name("FLUX");
-    command->add_option("--interval", options->interval, "hours between maps, dividing 24 (default 2)")
+    CLI::App* command =
+        app.add_subcommand("ionex", "a day of global TEC maps as an IONEX 1.0 file");
+    command
+        ->add_option("--date", options->date, "date YYYY-MM-DD (the model uses its month and day)")
+        ->required()
+        ->type_name("DATE");
+    command->add_option("--f107", options->f107, "F10.7 solar radio flux index")
+        ->required()
+        ->type_name("FLUX");
+    command
+        ->add_option("--interval", options->interval, "hours between maps, dividing 24 (default 2)")
         ->type_name("HOURS");
-    command->add_option("--output", options->output, "output file (default: standard output)")->type_name("FILE");
+    command->add_option("--output", options->output, "output file (default: standard output)")
+        ->type_name("FILE");
     AddCoefficientsOption(*command, options->coefficientFile);
     command->footer(kIonexExamples);
     command->callback([options] { RunIonex(*options); });

@@ -35,8 +35,9 @@ std::string Formatted(const char* format, Values... values) {
 }
 
 std::string EpochFields(const CalendarTime& t) {
-    return Formatted("%6d%6d%6d%6d%6d%6d", static_cast<int>(t.date.year), static_cast<int>(t.date.month),
-                     static_cast<int>(t.date.day), static_cast<int>(t.hour), static_cast<int>(t.minute),
+    return Formatted("%6d%6d%6d%6d%6d%6d", static_cast<int>(t.date.year),
+                     static_cast<int>(t.date.month), static_cast<int>(t.date.day),
+                     static_cast<int>(t.hour), static_cast<int>(t.minute),
                      static_cast<int>(t.second));
 }
 
@@ -46,9 +47,11 @@ bool WholeMultiple(double value, double step) {
 }
 
 void CheckAxis(const char* name, const IonexAxis& axis) {
-    if (!(axis.step != 0) || !WholeMultiple(axis.last - axis.first, axis.step) || (axis.last - axis.first) / axis.step < 0 ||
-        !WholeMultiple(axis.first, axis.step) || !WholeMultiple(axis.last, axis.step)) {
-        throw Exception(std::string("IONEX ") + name + " bounds must be whole multiples of a step that leads from the "
+    if (!(axis.step != 0) || !WholeMultiple(axis.last - axis.first, axis.step) ||
+        (axis.last - axis.first) / axis.step < 0 || !WholeMultiple(axis.first, axis.step) ||
+        !WholeMultiple(axis.last, axis.step)) {
+        throw Exception(std::string("IONEX ") + name +
+                        " bounds must be whole multiples of a step that leads from the "
                         "first to the last");
     }
 }
@@ -66,17 +69,19 @@ std::size_t IonexAxis::NodeCount() const {
 
 CalendarTime IonexEpoch(const IonexHeader& header, int index) {
     const CalendarTime& first = header.firstEpoch;
-    const int64_t offset = static_cast<int64_t>(first.hour) * 3600 + first.minute * 60 + first.second +
-                           static_cast<int64_t>(index) * header.intervalSeconds;
+    const int64_t offset = static_cast<int64_t>(first.hour) * 3600 + first.minute * 60 +
+                           first.second + static_cast<int64_t>(index) * header.intervalSeconds;
     return AddSeconds(first.date, offset);
 }
 
 std::string IonexHeaderText(const IonexHeader& h) {
     if (h.mapCount < 2) throw Exception("an IONEX file needs at least two maps");
-    if (h.intervalSeconds <= 0) throw Exception("the IONEX interval must be a positive number of seconds");
+    if (h.intervalSeconds <= 0)
+        throw Exception("the IONEX interval must be a positive number of seconds");
     CheckAxis("latitude", h.latitude);
     CheckAxis("longitude", h.longitude);
-    if (h.program.size() > 20 || h.runBy.size() > 20 || h.creationDate.size() > 20 || h.system.size() > 3) {
+    if (h.program.size() > 20 || h.runBy.size() > 20 || h.creationDate.size() > 20 ||
+        h.system.size() > 3) {
         throw Exception("IONEX program, run-by, date or system text too long for its columns");
     }
     auto field20 = [](std::string text) {
@@ -86,8 +91,10 @@ std::string IonexHeaderText(const IonexHeader& h) {
 
     std::string out;
     // F8.1, 12X, A1 (the file type "I" in column 21), 19X, A3, 17X.
-    out += Record(Formatted("%8.1f%12s%-20s%-3s", 1.0, "", "IONOSPHERE MAPS", h.system.c_str()), "IONEX VERSION / TYPE");
-    out += Record(field20(h.program) + field20(h.runBy) + field20(h.creationDate), "PGM / RUN BY / DATE");
+    out += Record(Formatted("%8.1f%12s%-20s%-3s", 1.0, "", "IONOSPHERE MAPS", h.system.c_str()),
+                  "IONEX VERSION / TYPE");
+    out += Record(field20(h.program) + field20(h.runBy) + field20(h.creationDate),
+                  "PGM / RUN BY / DATE");
     for (const std::string& line : h.description) out += Record(line, "DESCRIPTION");
     out += Record(EpochFields(h.firstEpoch), "EPOCH OF FIRST MAP");
     out += Record(EpochFields(IonexEpoch(h, h.mapCount - 1)), "EPOCH OF LAST MAP");
@@ -115,18 +122,19 @@ std::string IonexMapText(int mapNumber, const CalendarTime& epoch, const IonexAx
     out += Record(Formatted("%6d", mapNumber), "START OF TEC MAP");
     out += Record(EpochFields(epoch), "EPOCH OF CURRENT MAP");
     for (std::size_t row = 0; row < rows; ++row) {
-        out += Record(Formatted("  %6.1f%6.1f%6.1f%6.1f%6.1f", latitude.Node(row), longitude.first, longitude.last,
-                                longitude.step, 450.0),
+        out += Record(Formatted("  %6.1f%6.1f%6.1f%6.1f%6.1f", latitude.Node(row), longitude.first,
+                                longitude.last, longitude.step, 450.0),
                       "LAT/LON1/LON2/DLON/H");
         for (std::size_t column = 0; column < columns; ++column) {
             const long double value = tec[row * columns + column];
             const long double tenths = std::round(10.0L * value);
             if (!(tenths >= 0) || tenths > kLargestValue || tenths == kMissingValue) {
-                throw Exception("TEC " + Formatted("%.2Lf", value) + " TECU at latitude " +
-                                Formatted("%.1f", latitude.Node(row)) + ", longitude " +
-                                Formatted("%.1f", longitude.Node(column)) +
-                                " cannot be written to IONEX: its values are 0 to 9999.9 TECU in steps of 0.1, "
-                                "and 999.9 is the mark of a missing value");
+                throw Exception(
+                    "TEC " + Formatted("%.2Lf", value) + " TECU at latitude " +
+                    Formatted("%.1f", latitude.Node(row)) + ", longitude " +
+                    Formatted("%.1f", longitude.Node(column)) +
+                    " cannot be written to IONEX: its values are 0 to 9999.9 TECU in steps of 0.1, "
+                    "and 999.9 is the mark of a missing value");
             }
             out += Formatted("%5lld", static_cast<long long>(tenths));
             if ((column + 1) % kValuesPerLine == 0 || column + 1 == columns) out += '\n';
@@ -136,6 +144,8 @@ std::string IonexMapText(int mapNumber, const CalendarTime& epoch, const IonexAx
     return out;
 }
 
-std::string IonexEndText() { return Record("", "END OF FILE"); }
+std::string IonexEndText() {
+    return Record("", "END OF FILE");
+}
 
 }  // namespace orvane::cli

@@ -44,13 +44,15 @@ Poleward of 70 degrees the model holds its values at +-70.
 )";
 
 // Written a latitude row at a time, so that a fine grid needs no second copy as one text.
-void WriteMapCsv(std::ostream& out, const TecGridEvaluator& grid, const std::vector<long double>& tec) {
+void WriteMapCsv(std::ostream& out, const TecGridEvaluator& grid,
+                 const std::vector<long double>& tec) {
     out << "lat,lon,tec\n";
     std::size_t i = 0;
     for (float lat : grid.Latitudes()) {
         const std::string latText = FloatText(lat) + ',';
         std::string row;
-        for (float lon : grid.Longitudes()) row += latText + FloatText(lon) + ',' + TecText(tec[i++]) + '\n';
+        for (float lon : grid.Longitudes())
+            row += latText + FloatText(lon) + ',' + TecText(tec[i++]) + '\n';
         out << row;
     }
 }
@@ -61,29 +63,37 @@ std::string MapTitle(const MapOptions& options) {
 
 void RunMap(const MapOptions& options) {
     if (options.format == "ionex") {
-        throw UsageError("--format ionex: an IONEX file holds at least two maps; 'orvane ionex' writes a day of them");
+        throw UsageError(
+            "--format ionex: an IONEX file holds at least two maps; 'orvane ionex' writes a day of "
+            "them");
     }
     const CalendarDate date = ParseCalendarDate("--date", options.date);
     const float ut = FloatOption("--ut", options.ut);
     const float f107 = FloatOption("--f107", options.f107);
-    std::vector<float> lats = EvenAxis("--lat-step", options.latitudeStep,
-                                       NumberOption("--lat-step", options.latitudeStep), 90.0L, -90.0L);
-    std::vector<float> lons = EvenAxis("--lon-step", options.longitudeStep,
-                                       NumberOption("--lon-step", options.longitudeStep), -180.0L, 180.0L);
+    std::vector<float> lats =
+        EvenAxis("--lat-step", options.latitudeStep,
+                 NumberOption("--lat-step", options.latitudeStep), 90.0L, -90.0L);
+    std::vector<float> lons =
+        EvenAxis("--lon-step", options.longitudeStep,
+                 NumberOption("--lon-step", options.longitudeStep), -180.0L, 180.0L);
     if (lats.size() * lons.size() > kMaxMapPoints) {
-        throw UsageError("a map of " + std::to_string(lats.size()) + " x " + std::to_string(lons.size()) +
-                         " points is more than the " + std::to_string(kMaxMapPoints) + " the map command makes");
+        throw UsageError("a map of " + std::to_string(lats.size()) + " x " +
+                         std::to_string(lons.size()) + " points is more than the " +
+                         std::to_string(kMaxMapPoints) + " the map command makes");
     }
     const bool png = options.format == "png";
-    if (png && options.output.empty()) throw UsageError("--format png needs --output FILE (\"-\" for standard output)");
+    if (png && options.output.empty())
+        throw UsageError("--format png needs --output FILE (\"-\" for standard output)");
 
     AtomicOutputFile out(options.output);
     const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
-    const TecGridEvaluator grid(coefficients, std::move(lats), std::move(lons), date.month, date.day, f107);
+    const TecGridEvaluator grid(coefficients, std::move(lats), std::move(lons), date.month,
+                                date.day, f107);
     std::vector<long double> tec;
     {
         Progress progress("map");
-        tec = grid.EvaluateAt(ut, 0, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
+        tec = grid.EvaluateAt(
+            ut, 0, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
     }
     if (png) {
         MapPicture picture;
@@ -102,18 +112,31 @@ void RunMap(const MapOptions& options) {
 
 void AddMapCommand(CLI::App& app) {
     auto options = std::make_shared<MapOptions>();
-    CLI::App* command = app.add_subcommand("map", "TEC over the globe at one date, UT and F10.7 (CSV or PNG)");
-    command->add_option("--date", options->date, "date YYYY-MM-DD (the model uses its month and day)")
-        ->required()->type_name("DATE");
-    command->add_option("--ut", options->ut, "universal time in hours")->required()->type_name("HOURS");
-    command->add_option("--f107", options->f107, "F10.7 solar radio flux index")->required()->type_name("FLUX");
-    command->add_option("--lat-step", options->latitudeStep, "latitude step in degrees (default 2.5)")
+    CLI::App* command =
+        app.add_subcommand("map", "TEC over the globe at one date, UT and F10.7 (CSV or PNG)");
+    command
+        ->add_option("--date", options->date, "date YYYY-MM-DD (the model uses its month and day)")
+        ->required()
+        ->type_name("DATE");
+    command->add_option("--ut", options->ut, "universal time in hours")
+        ->required()
+        ->type_name("HOURS");
+    command->add_option("--f107", options->f107, "F10.7 solar radio flux index")
+        ->required()
+        ->type_name("FLUX");
+    command
+        ->add_option("--lat-step", options->latitudeStep, "latitude step in degrees (default 2.5)")
         ->type_name("DEG");
-    command->add_option("--lon-step", options->longitudeStep, "longitude step in degrees (default 5)")
+    command
+        ->add_option("--lon-step", options->longitudeStep, "longitude step in degrees (default 5)")
         ->type_name("DEG");
-    command->add_option("--format", options->format, "csv (default) or png")
-        ->check(CLI::IsMember({"csv", "png", "ionex"}))->type_name("FORMAT");
-    command->add_option("--output", options->output, "output file (default: standard output)")->type_name("FILE");
+    command
+        ->add_option("--format", options->format,
+                     "csv (default) or png (IONEX files: orvane ionex)")
+        ->check(CLI::IsMember({"csv", "png", "ionex"}))
+        ->type_name("FORMAT");
+    command->add_option("--output", options->output, "output file (default: standard output)")
+        ->type_name("FILE");
     AddCoefficientsOption(*command, options->coefficientFile);
     command->footer(kMapExamples);
     command->callback([options] { RunMap(*options); });

@@ -7,12 +7,18 @@ namespace orvane::cli {
 namespace {
 
 [[noreturn]] void Unavailable() {
-    throw UsageError("--format png: this orvane was built without Qt (ORVANE_BUILD_GUI=OFF) and draws no pictures");
+    throw UsageError(
+        "--format png: this orvane was built without Qt (ORVANE_BUILD_GUI=OFF) and draws no "
+        "pictures");
 }
 
 }  // namespace
 
-std::string MapPng(const MapPicture&) { Unavailable(); }
-std::string CurvePng(const CurvePicture&) { Unavailable(); }
+std::string MapPng(const MapPicture&) {
+    Unavailable();
+}
+std::string CurvePng(const CurvePicture&) {
+    Unavailable();
+}
 
 }  // namespace orvane::cli

@@ -23,9 +23,15 @@ std::string FloatText(float value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string TecText(long double tec) { return FormatResultText(tec, '.'); }
+std::string TecText(long double tec) {
+    return FormatResultText(tec, '.');
+}
 
-std::string LatitudeText(float degrees) { return Hemisphere(degrees, "N", "S"); }
-std::string LongitudeText(float degrees) { return Hemisphere(degrees, "E", "W"); }
+std::string LatitudeText(float degrees) {
+    return Hemisphere(degrees, "N", "S");
+}
+std::string LongitudeText(float degrees) {
+    return Hemisphere(degrees, "E", "W");
+}
 
 }  // namespace orvane::cli

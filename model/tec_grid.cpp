@@ -44,13 +44,20 @@ long double FluxFactor(int32_t e0, int32_t e1, float f107) {
              static_cast<long double>(240 * e1));
 }
 
-constexpr std::size_t UtSeasonIndex(int u, int s) { return static_cast<std::size_t>(u * kSeasonTerms + s); }
-constexpr std::size_t LatitudeIndex(int u, int s, int l) { return UtSeasonIndex(u, s) * kLatitudeTerms + l; }
-constexpr std::size_t TermIndex(int u, int s, int l, int g) { return LatitudeIndex(u, s, l) * kLongitudeTerms + g; }
+constexpr std::size_t UtSeasonIndex(int u, int s) {
+    return static_cast<std::size_t>(u * kSeasonTerms + s);
+}
+constexpr std::size_t LatitudeIndex(int u, int s, int l) {
+    return UtSeasonIndex(u, s) * kLatitudeTerms + l;
+}
+constexpr std::size_t TermIndex(int u, int s, int l, int g) {
+    return LatitudeIndex(u, s, l) * kLongitudeTerms + g;
+}
 
 // LocateInputs places all inputs at once; the grid needs one axis at a time, so the other inputs
 // are set to values inside the model's range and their positions are not used.
-LocatedInputs Locate(float latitude, float longitude, float ut, float f107, int32_t month, int32_t day) {
+LocatedInputs Locate(float latitude, float longitude, float ut, float f107, int32_t month,
+                     int32_t day) {
     return LocateInputs(ModelInputs{latitude, longitude, ut, f107, month, day});
 }
 constexpr float kAnyLatitude = 0.0f;
@@ -131,7 +138,8 @@ unsigned WorkerCount(unsigned requested, std::size_t jobs) {
 // own part of the output, so the result does not depend on which thread ran it. The first error
 // (by job number) is raised in the caller once all threads have stopped.
 template <typename Job>
-void RunJobs(std::size_t jobCount, unsigned requested, const Job& job, const GridProgress& progress) {
+void RunJobs(std::size_t jobCount, unsigned requested, const Job& job,
+             const GridProgress& progress) {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex mutex;
@@ -171,7 +179,9 @@ constexpr std::size_t kTileColumns = TecGridEvaluator::kTileColumns;
 constexpr std::size_t kChunkBlocks = 8;
 
 // The rounding of a store that cannot overflow: the caller has bounded the value beforehand.
-inline float RoundToSingle(long double value) { return static_cast<float>(value); }
+inline float RoundToSingle(long double value) {
+    return static_cast<float>(value);
+}
 
 using TileSums = std::array<std::array<float, kTileColumns>, kTileRows>;
 
@@ -189,7 +199,8 @@ TileSums SumTile(const long double* products, const long double* gv) {
         for (std::size_t lane = 0; lane < kTileColumns; ++lane) {
             const long double g = gv[t * kTileColumns + lane];
 #pragma GCC unroll 4
-            for (std::size_t r = 0; r < kTileRows; ++r) sums[r][lane] = Store(g * p[r] + sums[r][lane]);
+            for (std::size_t r = 0; r < kTileRows; ++r)
+                sums[r][lane] = Store(g * p[r] + sums[r][lane]);
         }
     }
     return sums;
@@ -198,29 +209,35 @@ TileSums SumTile(const long double* products, const long double* gv) {
 }  // namespace
 
 TecGridEvaluator::TecGridEvaluator(const CoefficientSet& coefficients, std::vector<float> latitudes,
-                                   std::vector<float> longitudes, int32_t month, int32_t day, float f107)
+                                   std::vector<float> longitudes, int32_t month, int32_t day,
+                                   float f107)
     : coefficients_(coefficients),
       latitudes_(std::move(latitudes)),
       longitudes_(std::move(longitudes)),
       month_(month),
       day_(day),
       f107_(f107) {
-    const GridPosition season = Locate(kAnyLatitude, kAnyLongitude, kAnyUt, f107_, month_, day_).SeasonPosition;
+    const GridPosition season =
+        Locate(kAnyLatitude, kAnyLongitude, kAnyUt, f107_, month_, day_).SeasonPosition;
     std::vector<GridPosition> rowPositions;
     for (float latitude : latitudes_)
-        rowPositions.push_back(Locate(latitude, kAnyLongitude, kAnyUt, f107_, month_, day_).LatitudePosition);
+        rowPositions.push_back(
+            Locate(latitude, kAnyLongitude, kAnyUt, f107_, month_, day_).LatitudePosition);
     std::vector<GridPosition> columnPositions;
     for (float longitude : longitudes_)
-        columnPositions.push_back(Locate(kAnyLatitude, longitude, kAnyUt, f107_, month_, day_).LongitudePosition);
+        columnPositions.push_back(
+            Locate(kAnyLatitude, longitude, kAnyUt, f107_, month_, day_).LongitudePosition);
 
     const CoefficientSet& c = coefficients_;
     for (int u = 0; u < kUtTerms; ++u)
         for (int s = 0; s < kSeasonTerms; ++s) {
-            seasonProfiles_[UtSeasonIndex(u, s)] = StoreSingle(Profile(c.SeasonTable[u][s], season));
+            seasonProfiles_[UtSeasonIndex(u, s)] =
+                StoreSingle(Profile(c.SeasonTable[u][s], season));
             for (int l = 0; l < kLatitudeTerms; ++l)
                 for (int g = 0; g < kLongitudeTerms; ++g) {
                     const auto& flux = c.FluxTable[u][s][l][g];
-                    fluxFactors_[TermIndex(u, s, l, g)] = StoreSingle(FluxFactor(flux[0], flux[1], f107_));
+                    fluxFactors_[TermIndex(u, s, l, g)] =
+                        StoreSingle(FluxFactor(flux[0], flux[1], f107_));
                 }
         }
 
@@ -229,10 +246,12 @@ TecGridEvaluator::TecGridEvaluator(const CoefficientSet& coefficients, std::vect
         for (int u = 0; u < kUtTerms; ++u)
             for (int s = 0; s < kSeasonTerms; ++s)
                 for (int l = 0; l < kLatitudeTerms; ++l)
-                    latitudeProfiles_[row * kLatitudeProfiles + LatitudeIndex(u, s, l)] = StoreSingle(
-                        Profile(c.LatitudeTable[u][s][l], rowPositions[row], kLastLatitudeNode));
+                    latitudeProfiles_[row * kLatitudeProfiles + LatitudeIndex(u, s, l)] =
+                        StoreSingle(Profile(c.LatitudeTable[u][s][l], rowPositions[row],
+                                            kLastLatitudeNode));
 
-    // Columns past the last one in the final block get profile 0: their sums stay 0 and are dropped.
+    // Columns past the last one in the final block get profile 0: their sums stay 0 and are
+    // dropped.
     columnBlocks_ = (longitudes_.size() + kTileColumns - 1) / kTileColumns;
     longitudeProfiles_.assign(columnBlocks_ * kTerms * kTileColumns, 0.0L);
     for (std::size_t column = 0; column < longitudes_.size(); ++column) {
@@ -243,20 +262,24 @@ TecGridEvaluator::TecGridEvaluator(const CoefficientSet& coefficients, std::vect
                 for (int l = 0; l < kLatitudeTerms; ++l)
                     for (int g = 0; g < kLongitudeTerms; ++g) {
                         const std::size_t t = TermIndex(u, s, l, g);
-                        const long double gv = Profile(c.LongitudeTable[u][s][l][g], columnPositions[column]);
+                        const long double gv =
+                            Profile(c.LongitudeTable[u][s][l][g], columnPositions[column]);
                         block[t * kTileColumns + lane] = gv;
-                        largestLongitudeProfiles_[t] = std::max(largestLongitudeProfiles_[t], std::fabs(gv));
+                        largestLongitudeProfiles_[t] =
+                            std::max(largestLongitudeProfiles_[t], std::fabs(gv));
                     }
     }
 }
 
 TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) const {
-    const GridPosition position = Locate(kAnyLatitude, kAnyLongitude, ut, f107_, month_, day_).UtPosition;
+    const GridPosition position =
+        Locate(kAnyLatitude, kAnyLongitude, ut, f107_, month_, day_).UtPosition;
     UtSeasonProducts utSeason{};
     for (int u = 0; u < kUtTerms; ++u) {
         const float uv = StoreSingle(Profile(coefficients_.UtTable[u], position, kLastUtNode));
         for (int s = 0; s < kSeasonTerms; ++s)
-            utSeason[UtSeasonIndex(u, s)] = static_cast<long double>(uv) * seasonProfiles_[UtSeasonIndex(u, s)];
+            utSeason[UtSeasonIndex(u, s)] =
+                static_cast<long double>(uv) * seasonProfiles_[UtSeasonIndex(u, s)];
     }
 
     EpochProducts epoch;
@@ -285,27 +308,34 @@ TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) cons
 // limit takes the checked stores of StoreSingle.
 long double TecGridEvaluator::SumBound(const long double* rowProducts) const {
     long double bound = 0;
-    for (std::size_t t = 0; t < kTerms; ++t) bound += largestLongitudeProfiles_[t] * std::fabs(rowProducts[t]);
+    for (std::size_t t = 0; t < kTerms; ++t)
+        bound += largestLongitudeProfiles_[t] * std::fabs(rowProducts[t]);
     return bound;
 }
 
-std::size_t TecGridEvaluator::RowTileCount() const { return (latitudes_.size() + kTileRows - 1) / kTileRows; }
+std::size_t TecGridEvaluator::RowTileCount() const {
+    return (latitudes_.size() + kTileRows - 1) / kTileRows;
+}
 
-std::size_t TecGridEvaluator::ColumnChunkCount() const { return (columnBlocks_ + kChunkBlocks - 1) / kChunkBlocks; }
+std::size_t TecGridEvaluator::ColumnChunkCount() const {
+    return (columnBlocks_ + kChunkBlocks - 1) / kChunkBlocks;
+}
 
-void TecGridEvaluator::EvaluatePart(const EpochProducts& epoch, std::size_t rowTile, std::size_t chunk,
-                                    long double* map) const {
+void TecGridEvaluator::EvaluatePart(const EpochProducts& epoch, std::size_t rowTile,
+                                    std::size_t chunk, long double* map) const {
     const std::size_t rows = latitudes_.size(), columns = longitudes_.size();
     const std::size_t firstRow = rowTile * kTileRows;
     const std::size_t tileRows = std::min(kTileRows, rows - firstRow);
     const long double* products = &epoch.products[firstRow * kTerms];
-    const bool mayOverflow = std::any_of(epoch.mayOverflow.begin() + static_cast<std::ptrdiff_t>(firstRow),
-                                         epoch.mayOverflow.begin() + static_cast<std::ptrdiff_t>(firstRow + tileRows),
-                                         [](char flag) { return flag != 0; });
+    const bool mayOverflow =
+        std::any_of(epoch.mayOverflow.begin() + static_cast<std::ptrdiff_t>(firstRow),
+                    epoch.mayOverflow.begin() + static_cast<std::ptrdiff_t>(firstRow + tileRows),
+                    [](char flag) { return flag != 0; });
     const std::size_t lastBlock = std::min(columnBlocks_, (chunk + 1) * kChunkBlocks);
     for (std::size_t block = chunk * kChunkBlocks; block < lastBlock; ++block) {
         const long double* gv = &longitudeProfiles_[block * kTerms * kTileColumns];
-        const TileSums sums = mayOverflow ? SumTile<StoreSingle>(products, gv) : SumTile<RoundToSingle>(products, gv);
+        const TileSums sums =
+            mayOverflow ? SumTile<StoreSingle>(products, gv) : SumTile<RoundToSingle>(products, gv);
         const std::size_t firstColumn = block * kTileColumns;
         const std::size_t tileColumns = std::min(kTileColumns, columns - firstColumn);
         for (std::size_t r = 0; r < tileRows; ++r)
@@ -322,7 +352,10 @@ std::vector<long double> TecGridEvaluator::EvaluateAt(float ut, unsigned threads
     const std::size_t rowTiles = RowTileCount();
     RunJobs(
         rowTiles * ColumnChunkCount(), threads,
-        [&](std::size_t part) { EvaluatePart(epoch, part % rowTiles, part / rowTiles, map.data()); }, progress);
+        [&](std::size_t part) {
+            EvaluatePart(epoch, part % rowTiles, part / rowTiles, map.data());
+        },
+        progress);
     return map;
 }
 
@@ -336,13 +369,12 @@ std::vector<std::vector<long double>> TecGridEvaluator::EvaluateSeries(std::span
     }
     const std::size_t rowTiles = RowTileCount();
     const std::size_t partsPerMap = rowTiles * ColumnChunkCount();
-    RunJobs(
-        uts.size() * partsPerMap, threads,
-        [&](std::size_t job) {
-            const std::size_t epoch = job / partsPerMap, part = job % partsPerMap;
-            EvaluatePart(epochs[epoch], part % rowTiles, part / rowTiles, maps[epoch].data());
-        },
-        {});
+    RunJobs(uts.size() * partsPerMap, threads,
+            [&](std::size_t job) {
+                const std::size_t epoch = job / partsPerMap, part = job % partsPerMap;
+                EvaluatePart(epochs[epoch], part % rowTiles, part / rowTiles, maps[epoch].data());
+            },
+            {});
     return maps;
 }
 

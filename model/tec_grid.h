@@ -70,7 +70,8 @@ private:
     std::size_t RowTileCount() const;
     std::size_t ColumnChunkCount() const;
     // Evaluates the tiles of one row tile and one chunk of columns into the map.
-    void EvaluatePart(const EpochProducts& epoch, std::size_t rowTile, std::size_t chunk, long double* map) const;
+    void EvaluatePart(const EpochProducts& epoch, std::size_t rowTile, std::size_t chunk,
+                      long double* map) const;
 
     const CoefficientSet coefficients_;
     std::vector<float> latitudes_;

@@ -57,11 +57,14 @@ QString TickLabel(double value, double step) {
     QString text;
     if (step < 1e-4 || std::fabs(value) >= 1e7) {
         // Tiny or huge: significant digits enough to tell neighbouring ticks apart.
-        const int digits = std::clamp(static_cast<int>(std::ceil(std::log10(std::max(std::fabs(value), step) / step))) + 1, 1, 15);
+        const int digits = std::clamp(
+            static_cast<int>(std::ceil(std::log10(std::max(std::fabs(value), step) / step))) + 1, 1,
+            15);
         text = QString::number(value, 'g', digits);
     } else {
         int decimals = 0;
-        while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
+        while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) -
+                                         std::round(step * std::pow(10.0, decimals))) > 1e-6)
             ++decimals;
         text = QString::number(value, 'f', decimals);
     }

@@ -32,7 +32,8 @@ QColor ViridisColour(double position) {
     const double weight = scaled - static_cast<double>(lower);
     int rgb[3];
     for (int i = 0; i < 3; ++i) {
-        const double value = kViridis[lower][i] + (kViridis[upper][i] - kViridis[lower][i]) * weight;
+        const double value =
+            kViridis[lower][i] + (kViridis[upper][i] - kViridis[lower][i]) * weight;
         rgb[i] = static_cast<int>(std::lround(value));
     }
     return QColor(rgb[0], rgb[1], rgb[2]);

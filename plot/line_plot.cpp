@@ -16,17 +16,21 @@ namespace orvane {
 
 namespace {
 
-bool Finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+bool Finite(double x, double y) {
+    return std::isfinite(x) && std::isfinite(y);
+}
 
 void CheckSeries(const std::vector<LineSeries>& series, const LinePlotStyle& style) {
     if (series.empty()) throw Exception("a line plot needs at least one series");
     for (const LineSeries& s : series) {
-        if (s.x.size() != s.y.size()) throw Exception("a series of the line plot has unequal x and y counts");
+        if (s.x.size() != s.y.size())
+            throw Exception("a series of the line plot has unequal x and y counts");
         bool any = false;
         for (std::size_t i = 0; i < s.x.size(); ++i) any |= Finite(s.x[i], s.y[i]);
         if (!any) throw Exception("a series of the line plot has no finite point");
     }
-    if (style.width < 320 || style.height < 200) throw Exception("a line plot needs at least 320 x 200 pixels");
+    if (style.width < 320 || style.height < 200)
+        throw Exception("a line plot needs at least 320 x 200 pixels");
 }
 
 struct Range {
@@ -47,9 +51,9 @@ void DataRanges(const std::vector<LineSeries>& series, Range& x, Range& y) {
 
 QColor PaletteColour(std::size_t index) {
     // Well separated in hue and lightness; the first is the colour scale's dark blue-violet.
-    static const std::array<QColor, 6> palette = {QColor(0x44, 0x01, 0x54), QColor(0x21, 0x90, 0x8d),
-                                                  QColor(0xe6, 0x7e, 0x22), QColor(0xc0, 0x39, 0x2b),
-                                                  QColor(0x5c, 0xc8, 0x63), QColor(0x7f, 0x7f, 0x7f)};
+    static const std::array<QColor, 6> palette = {
+        QColor(0x44, 0x01, 0x54), QColor(0x21, 0x90, 0x8d), QColor(0xe6, 0x7e, 0x22),
+        QColor(0xc0, 0x39, 0x2b), QColor(0x5c, 0xc8, 0x63), QColor(0x7f, 0x7f, 0x7f)};
     return palette[index % palette.size()];
 }
 
@@ -72,7 +76,9 @@ QImage DrawLinePlot(const std::vector<LineSeries>& series, const LinePlotStyle& 
     const int fontSize = static_cast<int>(std::lround(15 * unit));
     const QRectF plot(95 * unit, 56 * unit, style.width - 125 * unit, style.height - 120 * unit);
     auto px = [&](double v) { return plot.left() + (v - x.low) / (x.high - x.low) * plot.width(); };
-    auto py = [&](double v) { return plot.bottom() - (v - y.low) / (y.high - y.low) * plot.height(); };
+    auto py = [&](double v) {
+        return plot.bottom() - (v - y.low) / (y.high - y.low) * plot.height();
+    };
 
     QImage image(style.width, style.height, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -85,25 +91,31 @@ QImage DrawLinePlot(const std::vector<LineSeries>& series, const LinePlotStyle& 
     if (style.xTickStep && *style.xTickStep > 0) {
         xTicks.step = *style.xTickStep;
         xTicks.values.clear();
-        for (double k = std::ceil(x.low / xTicks.step - 1e-9); k * xTicks.step <= x.high + 1e-9; k += 1.0)
+        for (double k = std::ceil(x.low / xTicks.step - 1e-9); k * xTicks.step <= x.high + 1e-9;
+             k += 1.0)
             xTicks.values.push_back(k * xTicks.step);
     }
     const AxisTicks yTicks = RoundTicks(y.low, y.high, 6);
     painter.setPen(QPen(QColor(225, 225, 225), 1.0));
-    for (double v : xTicks.values) painter.drawLine(QPointF(px(v), plot.top()), QPointF(px(v), plot.bottom()));
-    for (double v : yTicks.values) painter.drawLine(QPointF(plot.left(), py(v)), QPointF(plot.right(), py(v)));
+    for (double v : xTicks.values)
+        painter.drawLine(QPointF(px(v), plot.top()), QPointF(px(v), plot.bottom()));
+    for (double v : yTicks.values)
+        painter.drawLine(QPointF(plot.left(), py(v)), QPointF(plot.right(), py(v)));
 
     painter.setPen(QPen(Qt::black, 1.0));
     painter.drawRect(plot);
     for (double v : xTicks.values) {
         painter.drawLine(QPointF(px(v), plot.bottom()), QPointF(px(v), plot.bottom() + 5));
-        DrawAnchoredText(painter, QPointF(px(v), plot.bottom() + 8), TickLabel(v, xTicks.step), {0, -1});
+        DrawAnchoredText(painter, QPointF(px(v), plot.bottom() + 8), TickLabel(v, xTicks.step),
+                         {0, -1});
     }
     for (double v : yTicks.values) {
         painter.drawLine(QPointF(plot.left() - 5, py(v)), QPointF(plot.left(), py(v)));
-        DrawAnchoredText(painter, QPointF(plot.left() - 8, py(v)), TickLabel(v, yTicks.step), {1, 0});
+        DrawAnchoredText(painter, QPointF(plot.left() - 8, py(v)), TickLabel(v, yTicks.step),
+                         {1, 0});
     }
-    DrawAnchoredText(painter, QPointF(plot.center().x(), style.height - 10 * unit), style.xLabel, {0, 1});
+    DrawAnchoredText(painter, QPointF(plot.center().x(), style.height - 10 * unit), style.xLabel,
+                     {0, 1});
     DrawUpwardText(painter, QPointF(22 * unit, plot.center().y()), style.yLabel);
 
     painter.save();
@@ -135,9 +147,12 @@ QImage DrawLinePlot(const std::vector<LineSeries>& series, const LinePlotStyle& 
         const QFontMetricsF metrics(painter.font());
         double y0 = plot.top() + 10 * unit;
         for (std::size_t k = 0; k < series.size(); ++k) {
-            const double x0 = plot.right() - 10 * unit - metrics.horizontalAdvance(series[k].name) - 36 * unit;
-            painter.setPen(QPen(series[k].colour.isValid() ? series[k].colour : PaletteColour(k), 3.0 * unit));
-            painter.drawLine(QPointF(x0, y0 + metrics.height() / 2), QPointF(x0 + 28 * unit, y0 + metrics.height() / 2));
+            const double x0 =
+                plot.right() - 10 * unit - metrics.horizontalAdvance(series[k].name) - 36 * unit;
+            painter.setPen(
+                QPen(series[k].colour.isValid() ? series[k].colour : PaletteColour(k), 3.0 * unit));
+            painter.drawLine(QPointF(x0, y0 + metrics.height() / 2),
+                             QPointF(x0 + 28 * unit, y0 + metrics.height() / 2));
             painter.setPen(Qt::black);
             DrawAnchoredText(painter, QPointF(x0 + 36 * unit, y0), series[k].name, {-1, -1});
             y0 += metrics.height() + 4 * unit;

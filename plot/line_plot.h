@@ -11,10 +11,10 @@
 namespace orvane {
 
 struct LineSeries {
-    QString name;             // shown in the legend when there is more than one series
-    std::vector<double> x;    // as many as y; NaN in either breaks the line
+    QString name;           // shown in the legend when there is more than one series
+    std::vector<double> x;  // as many as y; NaN in either breaks the line
     std::vector<double> y;
-    QColor colour;            // an invalid colour takes the next colour of a fixed palette
+    QColor colour;  // an invalid colour takes the next colour of a fixed palette
 };
 
 struct LinePlotStyle {

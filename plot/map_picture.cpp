@@ -22,14 +22,18 @@ bool StrictlyMonotonic(const std::vector<double>& axis) {
     if (axis.size() < 2) return false;
     const bool ascending = axis[1] > axis[0];
     for (std::size_t i = 1; i < axis.size(); ++i) {
-        if (!std::isfinite(axis[i]) || (ascending ? !(axis[i] > axis[i - 1]) : !(axis[i] < axis[i - 1]))) return false;
+        if (!std::isfinite(axis[i]) ||
+            (ascending ? !(axis[i] > axis[i - 1]) : !(axis[i] < axis[i - 1])))
+            return false;
     }
     return std::isfinite(axis[0]);
 }
 
 void CheckGrid(const LatLonGrid& grid, const MapPictureStyle& style) {
     if (!StrictlyMonotonic(grid.latitudes) || !StrictlyMonotonic(grid.longitudes))
-        throw Exception("a map needs at least two latitudes and two longitudes, each strictly ascending or descending");
+        throw Exception(
+            "a map needs at least two latitudes and two longitudes, each strictly ascending or "
+            "descending");
     if (grid.values.size() != grid.latitudes.size() * grid.longitudes.size())
         throw Exception("the map's values do not match its latitudes and longitudes");
     if (style.width < kMinimumWidth || style.height < kMinimumHeight)
@@ -49,10 +53,12 @@ AxisPlace PlaceOnAxis(const std::vector<double>& axis, double value) {
     value = std::clamp(value, low, high);
     std::size_t upper;
     if (ascending) {
-        upper = static_cast<std::size_t>(std::upper_bound(axis.begin(), axis.end(), value) - axis.begin());
+        upper = static_cast<std::size_t>(std::upper_bound(axis.begin(), axis.end(), value) -
+                                         axis.begin());
     } else {
         upper = static_cast<std::size_t>(
-            std::upper_bound(axis.begin(), axis.end(), value, std::greater<double>()) - axis.begin());
+            std::upper_bound(axis.begin(), axis.end(), value, std::greater<double>()) -
+            axis.begin());
     }
     upper = std::clamp<std::size_t>(upper, 1, axis.size() - 1);
     AxisPlace place;
@@ -61,12 +67,15 @@ AxisPlace PlaceOnAxis(const std::vector<double>& axis, double value) {
     return place;
 }
 
-double Interpolated(const LatLonGrid& grid, const AxisPlace& row, const AxisPlace& column, bool smooth) {
+double Interpolated(const LatLonGrid& grid, const AxisPlace& row, const AxisPlace& column,
+                    bool smooth) {
     if (!smooth) {
-        return grid.At(row.lower + (row.weight >= 0.5 ? 1 : 0), column.lower + (column.weight >= 0.5 ? 1 : 0));
+        return grid.At(row.lower + (row.weight >= 0.5 ? 1 : 0),
+                       column.lower + (column.weight >= 0.5 ? 1 : 0));
     }
     const double a = grid.At(row.lower, column.lower), b = grid.At(row.lower, column.lower + 1);
-    const double c = grid.At(row.lower + 1, column.lower), d = grid.At(row.lower + 1, column.lower + 1);
+    const double c = grid.At(row.lower + 1, column.lower),
+                 d = grid.At(row.lower + 1, column.lower + 1);
     const double top = a + (b - a) * column.weight;
     const double bottom = c + (d - c) * column.weight;
     return top + (bottom - top) * row.weight;
@@ -107,7 +116,8 @@ QString LongitudeLabel(double degrees) {
 std::vector<double> GraticuleLines(double low, double high, double step) {
     std::vector<double> lines;
     if (!(step > 0)) return lines;
-    for (double k = std::ceil(low / step - 1e-9); k * step <= high + 1e-9; k += 1.0) lines.push_back(k * step);
+    for (double k = std::ceil(low / step - 1e-9); k * step <= high + 1e-9; k += 1.0)
+        lines.push_back(k * step);
     return lines;
 }
 
@@ -116,8 +126,12 @@ struct MapLayout {
     QRectF colourBar;
     double lonLow, lonHigh, latLow, latHigh;
 
-    double X(double lon) const { return map.left() + (lon - lonLow) / (lonHigh - lonLow) * map.width(); }
-    double Y(double lat) const { return map.top() + (latHigh - lat) / (latHigh - latLow) * map.height(); }
+    double X(double lon) const {
+        return map.left() + (lon - lonLow) / (lonHigh - lonLow) * map.width();
+    }
+    double Y(double lat) const {
+        return map.top() + (latHigh - lat) / (latHigh - latLow) * map.height();
+    }
 };
 
 MapLayout Layout(const LatLonGrid& grid, const MapPictureStyle& style) {
@@ -143,21 +157,28 @@ MapLayout Layout(const LatLonGrid& grid, const MapPictureStyle& style) {
     return layout;
 }
 
-void PaintValues(QImage& image, const LatLonGrid& grid, const MapLayout& layout, bool smooth, double low, double high) {
-    const int x0 = static_cast<int>(std::ceil(layout.map.left())), x1 = static_cast<int>(std::floor(layout.map.right()));
-    const int y0 = static_cast<int>(std::ceil(layout.map.top())), y1 = static_cast<int>(std::floor(layout.map.bottom()));
+void PaintValues(QImage& image, const LatLonGrid& grid, const MapLayout& layout, bool smooth,
+                 double low, double high) {
+    const int x0 = static_cast<int>(std::ceil(layout.map.left())),
+              x1 = static_cast<int>(std::floor(layout.map.right()));
+    const int y0 = static_cast<int>(std::ceil(layout.map.top())),
+              y1 = static_cast<int>(std::floor(layout.map.bottom()));
     std::vector<AxisPlace> columns;
     for (int x = x0; x < x1; ++x) {
-        const double lon = layout.lonLow + (x + 0.5 - layout.map.left()) / layout.map.width() * (layout.lonHigh - layout.lonLow);
+        const double lon = layout.lonLow + (x + 0.5 - layout.map.left()) / layout.map.width() *
+                                               (layout.lonHigh - layout.lonLow);
         columns.push_back(PlaceOnAxis(grid.longitudes, lon));
     }
     for (int y = y0; y < y1; ++y) {
-        const double lat = layout.latHigh - (y + 0.5 - layout.map.top()) / layout.map.height() * (layout.latHigh - layout.latLow);
+        const double lat = layout.latHigh - (y + 0.5 - layout.map.top()) / layout.map.height() *
+                                                (layout.latHigh - layout.latLow);
         const AxisPlace row = PlaceOnAxis(grid.latitudes, lat);
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = x0; x < x1; ++x) {
-            const double value = Interpolated(grid, row, columns[static_cast<std::size_t>(x - x0)], smooth);
-            line[x] = std::isfinite(value) ? ViridisColour((value - low) / (high - low)).rgb() : qRgb(200, 200, 200);
+            const double value =
+                Interpolated(grid, row, columns[static_cast<std::size_t>(x - x0)], smooth);
+            line[x] = std::isfinite(value) ? ViridisColour((value - low) / (high - low)).rgb()
+                                           : qRgb(200, 200, 200);
         }
     }
 }
@@ -165,9 +186,11 @@ void PaintValues(QImage& image, const LatLonGrid& grid, const MapLayout& layout,
 void PaintGraticule(QPainter& painter, const MapLayout& layout, double step) {
     painter.setPen(QPen(QColor(255, 255, 255, 110), 1.0));
     for (double lon : GraticuleLines(layout.lonLow, layout.lonHigh, step))
-        painter.drawLine(QPointF(layout.X(lon), layout.map.top()), QPointF(layout.X(lon), layout.map.bottom()));
+        painter.drawLine(QPointF(layout.X(lon), layout.map.top()),
+                         QPointF(layout.X(lon), layout.map.bottom()));
     for (double lat : GraticuleLines(layout.latLow, layout.latHigh, step))
-        painter.drawLine(QPointF(layout.map.left(), layout.Y(lat)), QPointF(layout.map.right(), layout.Y(lat)));
+        painter.drawLine(QPointF(layout.map.left(), layout.Y(lat)),
+                         QPointF(layout.map.right(), layout.Y(lat)));
 
     painter.setPen(QPen(Qt::black, 1.0));
     painter.setBrush(Qt::NoBrush);
@@ -185,12 +208,14 @@ void PaintGraticule(QPainter& painter, const MapLayout& layout, double step) {
     }
 }
 
-void PaintColourBar(QPainter& painter, const MapLayout& layout, const QString& label, double low, double high) {
+void PaintColourBar(QPainter& painter, const MapLayout& layout, const QString& label, double low,
+                    double high) {
     const QRectF bar = layout.colourBar;
     for (int y = 0; y < static_cast<int>(bar.height()); ++y) {
         const double position = 1.0 - (y + 0.5) / bar.height();
         painter.setPen(ViridisColour(position));
-        painter.drawLine(QPointF(bar.left(), bar.top() + y + 0.5), QPointF(bar.right(), bar.top() + y + 0.5));
+        painter.drawLine(QPointF(bar.left(), bar.top() + y + 0.5),
+                         QPointF(bar.right(), bar.top() + y + 0.5));
     }
     painter.setPen(QPen(Qt::black, 1.0));
     painter.setBrush(Qt::NoBrush);
@@ -228,7 +253,8 @@ QImage DrawLatLonMap(const LatLonGrid& grid, const MapPictureStyle& style) {
     PaintColourBar(painter, layout, style.valueLabel, low, high);
     painter.setPen(Qt::black);
     painter.setFont(PictureFont(static_cast<int>(std::lround(layout.map.height() / 28 + 6)), true));
-    DrawAnchoredText(painter, QPointF(style.width / 2.0, layout.map.top() / 2.0), style.title, {0, 0});
+    DrawAnchoredText(painter, QPointF(style.width / 2.0, layout.map.top() / 2.0), style.title,
+                     {0, 0});
     painter.end();
     return image;
 }

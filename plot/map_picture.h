@@ -17,18 +17,20 @@ struct LatLonGrid {
     std::vector<double> longitudes;
     std::vector<double> values;
 
-    double At(std::size_t row, std::size_t column) const { return values[row * longitudes.size() + column]; }
+    double At(std::size_t row, std::size_t column) const {
+        return values[row * longitudes.size() + column];
+    }
 };
 
 struct MapPictureStyle {
-    QString title;                     // one line above the map
-    QString valueLabel;                // along the colour bar, e.g. "TEC (TECU)"
-    int width = 1200;                  // pixels of the whole picture
+    QString title;       // one line above the map
+    QString valueLabel;  // along the colour bar, e.g. "TEC (TECU)"
+    int width = 1200;    // pixels of the whole picture
     int height = 660;
-    std::optional<double> minimum;     // the colour range; from the data when not given,
-    std::optional<double> maximum;     // widened to round numbers
-    double graticuleStep = 30.0;       // degrees between graticule lines
-    bool smooth = true;                // bilinear between nodes; false: one flat cell per node
+    std::optional<double> minimum;  // the colour range; from the data when not given,
+    std::optional<double> maximum;  // widened to round numbers
+    double graticuleStep = 30.0;    // degrees between graticule lines
+    bool smooth = true;             // bilinear between nodes; false: one flat cell per node
 };
 
 // Raises Exception for a grid whose sizes do not match or whose axes are not strictly

@@ -12,7 +12,8 @@ namespace {
 // A tool that draws pictures has no use for Qt's notes about its environment (such as a missing
 // XDG_RUNTIME_DIR): only critical and fatal messages reach stderr.
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 }  // namespace

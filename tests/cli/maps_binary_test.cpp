@@ -67,14 +67,16 @@ protected:
     }
 
     long double Tec(float lat, float lon, float ut, float f107, int month, int day) const {
-        return EvaluateTec(coefficients_, LocateInputs(ModelInputs{lat, lon, ut, f107, month, day}));
+        return EvaluateTec(coefficients_,
+                           LocateInputs(ModelInputs{lat, lon, ut, f107, month, day}));
     }
 
     // Every entry of the directory but the coefficient file.
     std::vector<std::string> LeftOver() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(directory_.Path()))
-            if (entry.path().filename() != "aio.bin") names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != "aio.bin")
+                names.push_back(entry.path().filename().string());
         return names;
     }
 
@@ -87,8 +89,8 @@ protected:
 };
 
 TEST_F(MapCommands, MapCsvHoldsTheModelAtEveryNode) {
-    const ProgramRun run = Run({"map", "--date", "2026-03-21", "--ut", "13.5", "--f107", "150", "--lat-step", "10",
-                                "--lon-step", "30"});
+    const ProgramRun run = Run({"map", "--date", "2026-03-21", "--ut", "13.5", "--f107", "150",
+                                "--lat-step", "10", "--lon-step", "30"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::vector<std::string> lines = Lines(run.out);
@@ -105,18 +107,18 @@ TEST_F(MapCommands, MapCsvHoldsTheModelAtEveryNode) {
             // The text reads back as the model's value to the 15 digits it carries.
             const long double tec = Tec(lat, lon, 13.5f, 150.0f, 3, 21);
             EXPECT_EQ(fields[2], FormatResultText(tec, '.')) << lines[i];
-            EXPECT_NEAR(static_cast<double>(ParseFloatText(fields[2], '.')), static_cast<double>(tec),
-                        std::fabs(static_cast<double>(tec)) * 1e-14);
+            EXPECT_NEAR(static_cast<double>(ParseFloatText(fields[2], '.')),
+                        static_cast<double>(tec), std::fabs(static_cast<double>(tec)) * 1e-14);
         }
 }
 
 TEST_F(MapCommands, MapPngIsAPictureThatFollowsTheData) {
-    const ProgramRun noon = Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--format", "png",
-                                 "--output", "noon.png"});
+    const ProgramRun noon = Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150",
+                                 "--format", "png", "--output", "noon.png"});
     ASSERT_EQ(noon.exitStatus, 0) << noon.err;
     EXPECT_EQ(noon.err, "");
-    const ProgramRun night = Run({"map", "--date", "2026-03-21", "--ut", "0", "--f107", "150", "--format", "png",
-                                  "--output", "night.png"});
+    const ProgramRun night = Run({"map", "--date", "2026-03-21", "--ut", "0", "--f107", "150",
+                                  "--format", "png", "--output", "night.png"});
     ASSERT_EQ(night.exitStatus, 0) << night.err;
     const QImage a = Picture("noon.png"), b = Picture("night.png");
     ASSERT_EQ(a.size(), QSize(1200, 660));
@@ -127,8 +129,8 @@ TEST_F(MapCommands, MapPngIsAPictureThatFollowsTheData) {
     EXPECT_GT(differing, 1200L * 660 / 5);
 
     // "-" sends the bytes to standard output.
-    const ProgramRun piped = Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--format", "png",
-                                  "--output", "-"});
+    const ProgramRun piped = Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150",
+                                  "--format", "png", "--output", "-"});
     ASSERT_EQ(piped.exitStatus, 0);
     EXPECT_EQ(piped.out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(piped.out, ReadText(directory_ / "noon.png"));
@@ -155,7 +157,8 @@ std::string Label(const std::string& line) {
 
 std::vector<int> IntegersInColumns(const std::string& text, std::size_t width, std::size_t count) {
     std::vector<int> values;
-    for (std::size_t i = 0; i < count; ++i) values.push_back(std::stoi(text.substr(i * width, width)));
+    for (std::size_t i = 0; i < count; ++i)
+        values.push_back(std::stoi(text.substr(i * width, width)));
     return values;
 }
 
@@ -169,9 +172,10 @@ IonexFile ReadIonex(const std::string& text) {
         file.header[label].push_back(lines[i].substr(0, 60));
         if (label == "END OF HEADER") break;
     }
-    const std::vector<double> axis = {std::stod(file.header["LON1 / LON2 / DLON"].at(0).substr(2, 6)),
-                                      std::stod(file.header["LON1 / LON2 / DLON"].at(0).substr(8, 6)),
-                                      std::stod(file.header["LON1 / LON2 / DLON"].at(0).substr(14, 6))};
+    const std::vector<double> axis = {
+        std::stod(file.header["LON1 / LON2 / DLON"].at(0).substr(2, 6)),
+        std::stod(file.header["LON1 / LON2 / DLON"].at(0).substr(8, 6)),
+        std::stod(file.header["LON1 / LON2 / DLON"].at(0).substr(14, 6))};
     const auto columns = static_cast<std::size_t>(std::lround((axis[1] - axis[0]) / axis[2])) + 1;
     for (++i; i < lines.size(); ++i) {
         EXPECT_LE(lines[i].size(), 80u) << "line " << i + 1;
@@ -196,7 +200,8 @@ IonexFile ReadIonex(const std::string& text) {
                 const std::string& values = lines.at(++i);
                 EXPECT_EQ(values.size() % 5, 0u);
                 EXPECT_LE(values.size(), 80u);
-                for (std::size_t at = 0; at < values.size(); at += 5) map.rows.back().push_back(std::stol(values.substr(at, 5)));
+                for (std::size_t at = 0; at < values.size(); at += 5)
+                    map.rows.back().push_back(std::stol(values.substr(at, 5)));
             }
             EXPECT_EQ(map.rows.back().size(), columns);
         } else if (label == "END OF TEC MAP") {
@@ -209,29 +214,45 @@ IonexFile ReadIonex(const std::string& text) {
 }
 
 TEST_F(MapCommands, IonexFileHoldsTheModelInTheStandardColumns) {
-    const ProgramRun run = Run({"ionex", "--date", "2026-03-21", "--f107", "150", "--output", "orv.inx"});
+    const ProgramRun run =
+        Run({"ionex", "--date", "2026-03-21", "--f107", "150", "--output", "orv.inx"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string text = ReadText(directory_ / "orv.inx");
     const std::string first = Lines(text).at(0);
     EXPECT_EQ(first.substr(0, 8), "     1.0");  // version F8.1, exactly 1.0
-    EXPECT_EQ(first[20], 'I');               // the file type in column 21
+    EXPECT_EQ(first[20], 'I');                  // the file type in column 21
     EXPECT_EQ(Label(first), "IONEX VERSION / TYPE");
 
     IonexFile file = ReadIonex(text);
     ASSERT_TRUE(file.endOfFile);
-    for (const char* label : {"PGM / RUN BY / DATE", "DESCRIPTION", "EPOCH OF FIRST MAP", "EPOCH OF LAST MAP",
-                              "INTERVAL", "# OF MAPS IN FILE", "MAPPING FUNCTION", "ELEVATION CUTOFF",
-                              "OBSERVABLES USED", "BASE RADIUS", "MAP DIMENSION", "HGT1 / HGT2 / DHGT",
-                              "LAT1 / LAT2 / DLAT", "LON1 / LON2 / DLON", "EXPONENT", "END OF HEADER"})
+    for (const char* label :
+         {"PGM / RUN BY / DATE", "DESCRIPTION", "EPOCH OF FIRST MAP", "EPOCH OF LAST MAP",
+          "INTERVAL", "# OF MAPS IN FILE", "MAPPING FUNCTION", "ELEVATION CUTOFF",
+          "OBSERVABLES USED", "BASE RADIUS", "MAP DIMENSION", "HGT1 / HGT2 / DHGT",
+          "LAT1 / LAT2 / DLAT", "LON1 / LON2 / DLON", "EXPONENT", "END OF HEADER"})
         EXPECT_EQ(file.header.count(label), 1u) << label;
     for (const auto& [label, contents] : file.header) {
-        static const std::vector<std::string> known = {
-            "IONEX VERSION / TYPE", "PGM / RUN BY / DATE", "DESCRIPTION", "EPOCH OF FIRST MAP", "EPOCH OF LAST MAP",
-            "INTERVAL", "# OF MAPS IN FILE", "MAPPING FUNCTION", "ELEVATION CUTOFF", "OBSERVABLES USED",
-            "BASE RADIUS", "MAP DIMENSION", "HGT1 / HGT2 / DHGT", "LAT1 / LAT2 / DLAT", "LON1 / LON2 / DLON",
-            "EXPONENT", "COMMENT", "END OF HEADER"};
-        EXPECT_NE(std::find(known.begin(), known.end(), label), known.end()) << "record not of IONEX 1.0: " << label;
+        static const std::vector<std::string> known = {"IONEX VERSION / TYPE",
+                                                       "PGM / RUN BY / DATE",
+                                                       "DESCRIPTION",
+                                                       "EPOCH OF FIRST MAP",
+                                                       "EPOCH OF LAST MAP",
+                                                       "INTERVAL",
+                                                       "# OF MAPS IN FILE",
+                                                       "MAPPING FUNCTION",
+                                                       "ELEVATION CUTOFF",
+                                                       "OBSERVABLES USED",
+                                                       "BASE RADIUS",
+                                                       "MAP DIMENSION",
+                                                       "HGT1 / HGT2 / DHGT",
+                                                       "LAT1 / LAT2 / DLAT",
+                                                       "LON1 / LON2 / DLON",
+                                                       "EXPONENT",
+                                                       "COMMENT",
+                                                       "END OF HEADER"};
+        EXPECT_NE(std::find(known.begin(), known.end(), label), known.end())
+            << "record not of IONEX 1.0: " << label;
     }
     std::string description;
     for (const std::string& line : file.header["DESCRIPTION"]) description += line;
@@ -248,7 +269,8 @@ TEST_F(MapCommands, IonexFileHoldsTheModelInTheStandardColumns) {
 
     const int mapCount = std::stoi(file.header["# OF MAPS IN FILE"][0].substr(0, 6));
     const int interval = std::stoi(file.header["INTERVAL"][0].substr(0, 6));
-    const std::vector<int> firstEpoch = IntegersInColumns(file.header["EPOCH OF FIRST MAP"][0], 6, 6);
+    const std::vector<int> firstEpoch =
+        IntegersInColumns(file.header["EPOCH OF FIRST MAP"][0], 6, 6);
     const std::vector<int> lastEpoch = IntegersInColumns(file.header["EPOCH OF LAST MAP"][0], 6, 6);
     EXPECT_EQ(mapCount, 13);
     ASSERT_EQ(file.maps.size(), 13u);
@@ -269,21 +291,26 @@ TEST_F(MapCommands, IonexFileHoldsTheModelInTheStandardColumns) {
             for (std::size_t c = 0; c < map.rows[r].size(); ++c) {
                 const float lon = -180.0f + 5.0f * static_cast<float>(c);
                 const long double tec = Tec(lat, lon, static_cast<float>(hours), 150.0f, 3, 21);
-                ASSERT_EQ(map.rows[r][c], std::lround(10.0L * tec)) << "map " << m + 1 << " lat " << lat << " lon " << lon;
+                ASSERT_EQ(map.rows[r][c], std::lround(10.0L * tec))
+                    << "map " << m + 1 << " lat " << lat << " lon " << lon;
             }
-            EXPECT_EQ(map.rows[r].front(), map.rows[r].back());  // the seam: -180 and 180 are one meridian
+            EXPECT_EQ(map.rows[r].front(),
+                      map.rows[r].back());  // the seam: -180 and 180 are one meridian
         }
     }
 }
 
 TEST_F(MapCommands, IonexIntervalSetsTheMapCount) {
-    for (const auto& [interval, maps, seconds] : {std::tuple{"24", 2, 86400}, std::tuple{"0.5", 49, 1800}}) {
-        const ProgramRun run = Run({"ionex", "--date", "2024-02-29", "--f107", "80", "--interval", interval});
+    for (const auto& [interval, maps, seconds] :
+         {std::tuple{"24", 2, 86400}, std::tuple{"0.5", 49, 1800}}) {
+        const ProgramRun run =
+            Run({"ionex", "--date", "2024-02-29", "--f107", "80", "--interval", interval});
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         IonexFile file = ReadIonex(run.out);
         EXPECT_EQ(file.maps.size(), static_cast<std::size_t>(maps)) << interval;
         EXPECT_EQ(std::stoi(file.header["INTERVAL"][0].substr(0, 6)), seconds) << interval;
-        EXPECT_EQ(IntegersInColumns(file.header["EPOCH OF LAST MAP"][0], 6, 6), (std::vector<int>{2024, 3, 1, 0, 0, 0}));
+        EXPECT_EQ(IntegersInColumns(file.header["EPOCH OF LAST MAP"][0], 6, 6),
+                  (std::vector<int>{2024, 3, 1, 0, 0, 0}));
     }
 }
 
@@ -299,7 +326,8 @@ TEST_F(MapCommands, CurvesFollowTheirAxis) {
         {{"--ut", "12", "--over", "f107"}, 241, "f107,tec"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> arguments = {"curve", "--lat", "-33.5", "--lon", "18.5", "--date", "2026-03-21"};
+        std::vector<std::string> arguments = {"curve", "--lat",  "-33.5",     "--lon",
+                                              "18.5",  "--date", "2026-03-21"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const ProgramRun run = Run(arguments);
         ASSERT_EQ(run.exitStatus, 0) << run.err;
@@ -317,7 +345,8 @@ TEST_F(MapCommands, CurvesFollowTheirAxis) {
                 tec = Tec(-33.5f, 18.5f, 12.0f, std::stof(fields[0]), 3, 21);
             } else {
                 EXPECT_EQ(std::stoi(fields[0]), static_cast<int>(i));
-                tec = Tec(-33.5f, 18.5f, 12.0f, 150.0f, std::stoi(fields[1].substr(5, 2)), std::stoi(fields[1].substr(8, 2)));
+                tec = Tec(-33.5f, 18.5f, 12.0f, 150.0f, std::stoi(fields[1].substr(5, 2)),
+                          std::stoi(fields[1].substr(8, 2)));
             }
             EXPECT_EQ(fields.back(), FormatResultText(tec, '.')) << lines[i];
         }
@@ -326,12 +355,12 @@ TEST_F(MapCommands, CurvesFollowTheirAxis) {
             EXPECT_EQ(lines[365].substr(0, 15), "365,2026-12-31,");
         }
     }
-    const ProgramRun leap = Run({"curve", "--lat", "0", "--lon", "0", "--date", "2024-07-01", "--f107", "100", "--ut",
-                                 "6", "--over", "day"});
+    const ProgramRun leap = Run({"curve", "--lat", "0", "--lon", "0", "--date", "2024-07-01",
+                                 "--f107", "100", "--ut", "6", "--over", "day"});
     EXPECT_EQ(Lines(leap.out).size(), 367u);
 
-    const ProgramRun png = Run({"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150",
-                                "--format", "png", "--output", "curve.png"});
+    const ProgramRun png = Run({"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21",
+                                "--f107", "150", "--format", "png", "--output", "curve.png"});
     ASSERT_EQ(png.exitStatus, 0) << png.err;
     EXPECT_EQ(Picture("curve.png").size(), QSize(1000, 560));
 }
@@ -343,24 +372,35 @@ TEST_F(MapCommands, BadArgumentsFailCleanlyAndLeaveNoFile) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "-2.5"}, "greater than 0"},
-        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lon-step", "0"}, "greater than 0"},
-        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "7"}, "does not divide"},
-        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lon-step", "0.7"}, "does not divide"},
-        {{"map", "--date", "2026-02-30", "--ut", "12", "--f107", "150"}, "'2026-02-30' is not a date"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "-2.5"},
+         "greater than 0"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lon-step", "0"},
+         "greater than 0"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "7"},
+         "does not divide"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lon-step", "0.7"},
+         "does not divide"},
+        {{"map", "--date", "2026-02-30", "--ut", "12", "--f107", "150"},
+         "'2026-02-30' is not a date"},
         {{"map", "--date", "2025-02-29", "--ut", "12", "--f107", "150"}, "is not a date"},
         {{"map", "--date", "2026-3-21", "--ut", "12", "--f107", "150"}, "is not a date"},
         {{"map", "--date", "2026-03-21", "--ut", "twelve", "--f107", "150"}, "--ut: 'twelve'"},
-        {{"map", "--date", "2026-03-21", "--ut", "30", "--f107", "150"}, "outside the range the model covers"},
-        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--format", "png"}, "needs --output"},
-        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--format", "ionex"}, "at least two maps"},
-        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "0.0001"}, "larger step"},
+        {{"map", "--date", "2026-03-21", "--ut", "30", "--f107", "150"},
+         "outside the range the model covers"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--format", "png"},
+         "needs --output"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--format", "ionex"},
+         "at least two maps"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "0.0001"},
+         "larger step"},
         {{"ionex", "--date", "2026-03-21", "--f107", "150", "--interval", "5"}, "does not divide"},
         {{"ionex", "--date", "2026-03-21", "--f107", "150", "--interval", "-2"}, "between 0"},
         {{"ionex", "--date", "2026-13-01", "--f107", "150"}, "is not a date"},
-        {{"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150", "--ut", "3"},
+        {{"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150", "--ut",
+          "3"},
          "--ut is the axis"},
-        {{"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150", "--over", "day"},
+        {{"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150", "--over",
+          "day"},
          "--ut is needed"},
     };
     for (const auto& c : cases)
@@ -380,18 +420,21 @@ TEST_F(MapCommands, BadArgumentsFailCleanlyAndLeaveNoFile) {
 
     // Unwritable places: a directory that does not exist, a path through a plain file.
     for (const char* output : {"no-such-directory/map.csv", "plain-file/map.csv"}) {
-        const ProgramRun run = Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--output", output});
+        const ProgramRun run =
+            Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--output", output});
         EXPECT_NE(run.exitStatus, 0);
         EXPECT_EQ(Lines(run.err).size(), 1u);
-        EXPECT_NE(run.err.find(std::string("cannot write output file '") + output + "'"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string("cannot write output file '") + output + "'"),
+                  std::string::npos)
+            << run.err;
         EXPECT_EQ(LeftOver(), std::vector<std::string>{"plain-file"});
     }
 }
 
 TEST_F(MapCommands, IonexRefusesValuesItCannotHold) {
     testing::WriteCoefficientFile(directory_ / "wild.bin", testing::RandomCoefficients(21));
-    const ProgramRun run = Run({"ionex", "--date", "2026-03-21", "--f107", "150", "--coefficients", "wild.bin",
-                                "--output", "wild.inx"});
+    const ProgramRun run = Run({"ionex", "--date", "2026-03-21", "--f107", "150", "--coefficients",
+                                "wild.bin", "--output", "wild.inx"});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(Lines(run.err).size(), 1u);
     EXPECT_NE(run.err.find("cannot be written to IONEX"), std::string::npos) << run.err;
@@ -401,11 +444,13 @@ TEST_F(MapCommands, IonexRefusesValuesItCannotHold) {
 
 TEST_F(MapCommands, AFailedRunKeepsTheOldFile) {
     testing::WriteBytes(directory_ / "map.csv", {'o', 'l', 'd'});
-    const ProgramRun run = Run({"map", "--date", "2026-03-21", "--ut", "30", "--f107", "150", "--output", "map.csv"});
+    const ProgramRun run =
+        Run({"map", "--date", "2026-03-21", "--ut", "30", "--f107", "150", "--output", "map.csv"});
     EXPECT_NE(run.exitStatus, 0);
     EXPECT_EQ(ReadText(directory_ / "map.csv"), "old");
     EXPECT_EQ(LeftOver(), std::vector<std::string>{"map.csv"});
-    const ProgramRun good = Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--output", "map.csv"});
+    const ProgramRun good =
+        Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--output", "map.csv"});
     EXPECT_EQ(good.exitStatus, 0);
     EXPECT_EQ(ReadText(directory_ / "map.csv").substr(0, 12), "lat,lon,tec\n");
 }

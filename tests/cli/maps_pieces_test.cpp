@@ -1,5 +1,6 @@
 // The pieces behind the map, IONEX and curve commands, in-process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -9,8 +10,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "cli/atomic_output.h"
 #include "cli/calendar_date.h"
@@ -25,14 +24,16 @@ namespace {
 TEST(CalendarDate, OnlyRealDatesInTheirOneForm) {
     for (const char* good : {"2026-03-21", "2024-02-29", "2000-02-29", "0001-01-01", "9999-12-31"})
         EXPECT_EQ(ParseCalendarDate("--date", good).Text(), good);
-    for (const char* bad : {"2026-02-30", "2025-02-29", "1900-02-29", "2026-04-31", "2026-00-10", "2026-13-01",
-                            "2026-01-00", "0000-01-01", "2026-3-21", "26-03-21", " 2026-03-21", "2026-03-21 ",
-                            "2026/03/21", "2026-03-2x", "", "+026-03-21"}) {
+    for (const char* bad :
+         {"2026-02-30", "2025-02-29", "1900-02-29", "2026-04-31", "2026-00-10", "2026-13-01",
+          "2026-01-00", "0000-01-01", "2026-3-21", "26-03-21", " 2026-03-21", "2026-03-21 ",
+          "2026/03/21", "2026-03-2x", "", "+026-03-21"}) {
         try {
             ParseCalendarDate("--date", bad);
             ADD_FAILURE() << bad;
         } catch (const UsageError& error) {
-            EXPECT_EQ(error.Message(), std::string("--date: '") + bad + "' is not a date of the calendar (YYYY-MM-DD)");
+            EXPECT_EQ(error.Message(), std::string("--date: '") + bad +
+                                           "' is not a date of the calendar (YYYY-MM-DD)");
         }
     }
 }
@@ -42,7 +43,8 @@ TEST(CalendarDate, SecondsCarryIntoLaterDays) {
     const CalendarTime midnight = AddSeconds(newYearsEve, 86400);
     EXPECT_EQ(midnight.date.Text(), "2025-01-01");
     EXPECT_EQ(midnight.hour, 0);
-    const CalendarTime late = AddSeconds(CalendarDate{2024, 2, 28}, 86400 + 23 * 3600 + 59 * 60 + 30);
+    const CalendarTime late =
+        AddSeconds(CalendarDate{2024, 2, 28}, 86400 + 23 * 3600 + 59 * 60 + 30);
     EXPECT_EQ(late.date.Text(), "2024-02-29");
     EXPECT_EQ(late.hour * 3600 + late.minute * 60 + late.second, 23 * 3600 + 59 * 60 + 30);
 }
@@ -54,7 +56,7 @@ TEST(GridAxis, StepsThatDivideTheSpanGiveBothEnds) {
         std::size_t nodes;
     };
     const Case cases[] = {
-        {"2.5", 2.5L, 90, -90, 73}, {"5", 5, -180, 180, 73}, {"0.1", 0.1L, 90, -90, 1801},
+        {"2.5", 2.5L, 90, -90, 73}, {"5", 5, -180, 180, 73},  {"0.1", 0.1L, 90, -90, 1801},
         {"180", 180, 90, -90, 2},   {"1", 1, -180, 180, 361},
     };
     for (const Case& c : cases) {
@@ -63,7 +65,8 @@ TEST(GridAxis, StepsThatDivideTheSpanGiveBothEnds) {
         EXPECT_EQ(axis.front(), static_cast<float>(c.first));
         EXPECT_EQ(axis.back(), static_cast<float>(c.last));
         for (std::size_t i = 1; i < axis.size(); ++i)
-            EXPECT_NEAR(std::fabs(axis[i] - axis[i - 1]), static_cast<float>(c.step), 1e-4) << c.text;
+            EXPECT_NEAR(std::fabs(axis[i] - axis[i - 1]), static_cast<float>(c.step), 1e-4)
+                << c.text;
     }
     for (long double bad : {-2.5L, 0.0L, 7.0L, 0.7L, 400.0L, 1e-9L})
         EXPECT_THROW(EvenAxis("--step", "x", bad, 90, -90), UsageError) << static_cast<double>(bad);
@@ -100,9 +103,9 @@ TEST(IonexWriter, ValuesAreTenthsOfTecuSixteenToALine) {
     const IonexAxis lat{10.0, -10.0, -10.0}, lon{-180.0, 180.0, 5.0};  // 3 rows of 73
     std::vector<long double> tec(3 * 73, 12.34L);
     tec[0] = 0.0L;
-    tec[1] = 0.05L;      // rounds half away from zero
-    tec[2] = 9999.9L;    // the largest I5 value
-    tec[3] = 999.84L;    // 9998
+    tec[1] = 0.05L;    // rounds half away from zero
+    tec[2] = 9999.9L;  // the largest I5 value
+    tec[3] = 999.84L;  // 9998
     const std::string text = IonexMapText(1, CalendarTime{{2026, 3, 21}, 0, 0, 0}, lat, lon, tec);
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -112,7 +115,8 @@ TEST(IonexWriter, ValuesAreTenthsOfTecuSixteenToALine) {
     EXPECT_EQ(lines[3].size(), 80u);
     EXPECT_EQ(lines[7].size(), 9u * 5);  // 73 = 4 x 16 + 9
     for (long double bad : {999.9L, 10000.0L, -0.1L})
-        EXPECT_THROW(IonexMapText(1, {}, lat, lon, std::vector<long double>(3 * 73, bad)), Exception)
+        EXPECT_THROW(IonexMapText(1, {}, lat, lon, std::vector<long double>(3 * 73, bad)),
+                     Exception)
             << static_cast<double>(bad);
 }
 

@@ -18,7 +18,9 @@ using testing::RandomCoefficients;
 using testing::UniformCoefficients;
 
 // The 80 bits of the extended value; padding bytes are not compared.
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+bool SameBits(long double a, long double b) {
+    return std::memcmp(&a, &b, 10) == 0;
+}
 
 std::vector<float> Steps(float first, float last, float step) {
     std::vector<float> values;
@@ -30,25 +32,30 @@ std::vector<float> Steps(float first, float last, float step) {
 // Rows across both clamps and both last nodes, columns at both seam longitudes and beyond them,
 // with a column count that leaves the last block of side-by-side sums partly filled.
 std::vector<float> EdgeLatitudes() {
-    return {90.0f, 87.5f, 70.5f, 70.0f, 69.99f, 45.0f, 0.0f, -0.05f, -69.99f, -70.0f, -70.25f, -90.0f};
+    return {90.0f, 87.5f,  70.5f,   70.0f,  69.99f,  45.0f,
+            0.0f,  -0.05f, -69.99f, -70.0f, -70.25f, -90.0f};
 }
 std::vector<float> EdgeLongitudes() {
-    return {-209.9f, -200.0f, -180.0f, -179.99f, -0.5f, 0.0f, 50.0f, 179.9f, 180.0f, 181.0f, 359.5f, 539.0f};
+    return {-209.9f, -200.0f, -180.0f, -179.99f, -0.5f,  0.0f,
+            50.0f,   179.9f,  180.0f,  181.0f,   359.5f, 539.0f};
 }
 
-// EvaluateTec at every point, and how many points overflowed on the way (their values are left out).
+// EvaluateTec at every point, and how many points overflowed on the way (their values are left
+// out).
 struct Reference {
     std::vector<long double> map;
     std::size_t overflows = 0;
 };
 
-Reference ReferenceMap(const CoefficientSet& set, const std::vector<float>& lats, const std::vector<float>& lons,
-                       float ut, float f107, int32_t month, int32_t day) {
+Reference ReferenceMap(const CoefficientSet& set, const std::vector<float>& lats,
+                       const std::vector<float>& lons, float ut, float f107, int32_t month,
+                       int32_t day) {
     Reference reference;
     for (float lat : lats)
         for (float lon : lons) {
             try {
-                reference.map.push_back(EvaluateTec(set, LocateInputs(ModelInputs{lat, lon, ut, f107, month, day})));
+                reference.map.push_back(
+                    EvaluateTec(set, LocateInputs(ModelInputs{lat, lon, ut, f107, month, day})));
             } catch (const EOverflow&) {
                 ++reference.overflows;
             }
@@ -75,9 +82,12 @@ struct CoefficientCase {
 };
 
 std::vector<CoefficientCase> CoefficientCases() {
-    return {{"random 1", RandomCoefficients(1)},   {"random 2", RandomCoefficients(2)},
-            {"random 77", RandomCoefficients(77)}, {"all 1", UniformCoefficients(1)},
-            {"all 100", UniformCoefficients(100)}, {"all -32768", UniformCoefficients(-32768)},
+    return {{"random 1", RandomCoefficients(1)},
+            {"random 2", RandomCoefficients(2)},
+            {"random 77", RandomCoefficients(77)},
+            {"all 1", UniformCoefficients(1)},
+            {"all 100", UniformCoefficients(100)},
+            {"all -32768", UniformCoefficients(-32768)},
             {"negative flux", FluxPairCoefficients(1, -1, -1)}};
 }
 
@@ -91,19 +101,21 @@ struct EpochCase {
 // UTs on both sides of the wrap at 1 h (0.99999994 wraps to exactly 25, the last node), the
 // extremes of the accepted range, and the season's special January case and both year ends.
 const EpochCase kEpochs[] = {
-    {0.0f, 3, 21, 150.0f},      {0.99999994f, 1, 1, 125.3f}, {0.999999f, 1, 14, 60.0f},
-    {1.0f, 1, 15, 240.0f},      {13.75f, 3, 4, 125.3f},      {23.99f, 12, 31, 300.0f},
-    {24.0f, 7, 15, 50.0f},      {25.0f, 13, 14, 70.0f},      {-24.5f, 2, 29, 1000.0f},
+    {0.0f, 3, 21, 150.0f}, {0.99999994f, 1, 1, 125.3f}, {0.999999f, 1, 14, 60.0f},
+    {1.0f, 1, 15, 240.0f}, {13.75f, 3, 4, 125.3f},      {23.99f, 12, 31, 300.0f},
+    {24.0f, 7, 15, 50.0f}, {25.0f, 13, 14, 70.0f},      {-24.5f, 2, 29, 1000.0f},
 };
 
 TEST(TecGrid, EveryPointEqualsEvaluateTecBitForBit) {
     const std::vector<float> lats = EdgeLatitudes(), lons = EdgeLongitudes();
     for (const auto& coefficients : CoefficientCases())
         for (const auto& e : kEpochs) {
-            const std::string what = std::string(coefficients.name) + " at UT " + std::to_string(e.ut) +
-                                     ", " + std::to_string(e.month) + "/" + std::to_string(e.day);
+            const std::string what = std::string(coefficients.name) + " at UT " +
+                                     std::to_string(e.ut) + ", " + std::to_string(e.month) + "/" +
+                                     std::to_string(e.day);
             const TecGridEvaluator grid(coefficients.set, lats, lons, e.month, e.day, e.f107);
-            const auto reference = ReferenceMap(coefficients.set, lats, lons, e.ut, e.f107, e.month, e.day);
+            const auto reference =
+                ReferenceMap(coefficients.set, lats, lons, e.ut, e.f107, e.month, e.day);
             ASSERT_EQ(reference.overflows, 0u) << what;
             ExpectSameMap(grid.EvaluateAt(e.ut, 1), reference.map, what);
         }
@@ -116,10 +128,12 @@ TEST(TecGrid, GlobalGridsOfTheShippedAndRandomFiles) {
         std::vector<float> lats, lons;
     };
     const GridCase cases[] = {
-        {"shipped file, 2.5 x 5", LoadCoefficients(ORVANE_TEST_DATA_DIR "/aio.bin"), Steps(87.5f, -87.5f, -2.5f),
-         Steps(-180.0f, 180.0f, 5.0f)},
-        {"random 5, 1 x 1", RandomCoefficients(5), Steps(-90.0f, 90.0f, 1.0f), Steps(-180.0f, 180.0f, 1.0f)},
-        {"random 6, 0.7 x 3.3", RandomCoefficients(6), Steps(-80.0f, 80.5f, 0.7f), Steps(-181.5f, 185.0f, 3.3f)},
+        {"shipped file, 2.5 x 5", LoadCoefficients(ORVANE_TEST_DATA_DIR "/aio.bin"),
+         Steps(87.5f, -87.5f, -2.5f), Steps(-180.0f, 180.0f, 5.0f)},
+        {"random 5, 1 x 1", RandomCoefficients(5), Steps(-90.0f, 90.0f, 1.0f),
+         Steps(-180.0f, 180.0f, 1.0f)},
+        {"random 6, 0.7 x 3.3", RandomCoefficients(6), Steps(-80.0f, 80.5f, 0.7f),
+         Steps(-181.5f, 185.0f, 3.3f)},
     };
     const float uts[] = {0.0f, 7.25f, 23.5f};
     for (const auto& c : cases) {
@@ -129,14 +143,15 @@ TEST(TecGrid, GlobalGridsOfTheShippedAndRandomFiles) {
         for (std::size_t i = 0; i < maps.size(); ++i) {
             const auto reference = ReferenceMap(c.set, c.lats, c.lons, uts[i], 180.0f, 6, 21);
             ASSERT_EQ(reference.overflows, 0u);
-            ExpectSameMap(maps[i], reference.map, std::string(c.name) + " UT " + std::to_string(uts[i]));
+            ExpectSameMap(maps[i], reference.map,
+                          std::string(c.name) + " UT " + std::to_string(uts[i]));
         }
     }
 }
 
 TEST(TecGrid, ResultDoesNotDependOnTheThreadCount) {
-    const TecGridEvaluator grid(RandomCoefficients(9), Steps(-90.0f, 90.0f, 2.0f), Steps(-180.0f, 180.0f, 2.0f), 10,
-                                3, 95.0f);
+    const TecGridEvaluator grid(RandomCoefficients(9), Steps(-90.0f, 90.0f, 2.0f),
+                                Steps(-180.0f, 180.0f, 2.0f), 10, 3, 95.0f);
     const std::vector<long double> single = grid.EvaluateAt(5.5f, 1);
     for (unsigned threads : {2u, 7u, 0u, 200u}) {
         ExpectSameMap(grid.EvaluateAt(5.5f, threads), single, std::to_string(threads) + " threads");
@@ -146,7 +161,8 @@ TEST(TecGrid, ResultDoesNotDependOnTheThreadCount) {
 // Far outside the labelled flux range a term sum exceeds single precision at some points and not
 // at others: the grid must then fail as EvaluateTec fails there, not give a number.
 TEST(TecGrid, OverflowAtAnyPointRaisesAsEvaluateTecDoes) {
-    const std::vector<float> lats = Steps(-90.0f, 90.0f, 15.0f), lons = Steps(-180.0f, 180.0f, 15.0f);
+    const std::vector<float> lats = Steps(-90.0f, 90.0f, 15.0f),
+                             lons = Steps(-180.0f, 180.0f, 15.0f);
     struct OverflowCase {
         const char* name;
         CoefficientSet set;
@@ -168,7 +184,8 @@ TEST(TecGrid, OverflowAtAnyPointRaisesAsEvaluateTecDoes) {
             if (reference.overflows == 0) {
                 ExpectSameMap(grid.EvaluateAt(12.0f, threads), reference.map, c.name);
             } else {
-                EXPECT_THROW(grid.EvaluateAt(12.0f, threads), EOverflow) << c.name << ", " << threads << " threads";
+                EXPECT_THROW(grid.EvaluateAt(12.0f, threads), EOverflow)
+                    << c.name << ", " << threads << " threads";
             }
         }
     }
@@ -176,7 +193,9 @@ TEST(TecGrid, OverflowAtAnyPointRaisesAsEvaluateTecDoes) {
 }
 
 TEST(TecGrid, FluxFactorBeyondSinglePrecisionFailsAtOnce) {
-    EXPECT_THROW(TecGridEvaluator(FluxPairCoefficients(1, 32767, -32768), {0.0f}, {0.0f}, 3, 4, 3e38f), EOverflow);
+    EXPECT_THROW(
+        TecGridEvaluator(FluxPairCoefficients(1, 32767, -32768), {0.0f}, {0.0f}, 3, 4, 3e38f),
+        EOverflow);
 }
 
 TEST(TecGrid, InputsOutsideTheModelRangeAreRejected) {
@@ -188,8 +207,8 @@ TEST(TecGrid, InputsOutsideTheModelRangeAreRejected) {
 }
 
 TEST(TecGrid, ProgressCountsUpToTheWholeMap) {
-    const TecGridEvaluator grid(UniformCoefficients(1), Steps(-60.0f, 60.0f, 1.0f), Steps(-180.0f, 180.0f, 1.0f), 3,
-                                4, 150.0f);
+    const TecGridEvaluator grid(UniformCoefficients(1), Steps(-60.0f, 60.0f, 1.0f),
+                                Steps(-180.0f, 180.0f, 1.0f), 3, 4, 150.0f);
     std::vector<std::size_t> seen;
     std::size_t parts = 0;
     grid.EvaluateAt(3.0f, 4, [&](std::size_t done, std::size_t total) {

@@ -22,7 +22,9 @@ protected:
 
 // Relative luminance of an sRGB colour.
 double Luminance(const QColor& c) {
-    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
@@ -35,7 +37,8 @@ TEST_F(Plot, ColourScaleRunsFromDarkToLightWithoutSteps) {
     double previous = -1;
     for (int i = 0; i <= 100; ++i) {
         const double luminance = Luminance(ViridisColour(i / 100.0));
-        EXPECT_GT(luminance, previous) << i;  // lightness rises steadily: the order reads in grey too
+        EXPECT_GT(luminance, previous)
+            << i;  // lightness rises steadily: the order reads in grey too
         previous = luminance;
     }
 }
@@ -57,7 +60,8 @@ TEST_F(Plot, TicksAreRoundNumbersInsideTheRange) {
         const AxisTicks ticks = RoundTicks(c.low, c.high, c.wanted);
         EXPECT_DOUBLE_EQ(ticks.step, c.step) << c.low << ".." << c.high;
         ASSERT_EQ(ticks.values.size(), c.values.size()) << c.low << ".." << c.high;
-        for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(ticks.values[i], c.values[i], 1e-12);
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_NEAR(ticks.values[i], c.values[i], 1e-12);
     }
     EXPECT_EQ(TickLabel(0.25, 0.05), "0.25");
     EXPECT_EQ(TickLabel(-5, 5), QString(QChar(0x2212)) + "5");
@@ -99,10 +103,11 @@ TEST_F(Plot, MapHasTheRequestedSizeAndFollowsTheData) {
     const QImage fixed = DrawLatLonMap(RampGrid(1.0), style);
     int darkest = -1, lightest = -1;
     double low = 2, high = -1;
-    const int y = 440 / 2 + 7;  // off the equator's graticule line
+    const int y = 440 / 2 + 7;       // off the equator's graticule line
     for (int x = 0; x < 600; ++x) {  // the map, left of the colour bar
         const QColor c = fixed.pixelColor(x, y);
-        if (c == Qt::white || c == Qt::black || c.saturation() < 60) continue;  // margins, frame, lines
+        if (c == Qt::white || c == Qt::black || c.saturation() < 60)
+            continue;  // margins, frame, lines
         const double luminance = Luminance(c);
         if (luminance < low) low = luminance, darkest = x;
         if (luminance > high) high = luminance, lightest = x;
