@@ -178,16 +178,10 @@ constexpr std::size_t kTileColumns = TecGridEvaluator::kTileColumns;
 // Column blocks per part of the work: 32 columns.
 constexpr std::size_t kChunkBlocks = 8;
 
-// The rounding of a store that cannot overflow: the caller has bounded the value beforehand.
-inline float RoundToSingle(long double value) {
-    return static_cast<float>(value);
-}
-
 using TileSums = std::array<std::array<float, kTileColumns>, kTileRows>;
 
 // The 120 additions of every point of a tile, term by term. Each point's additions are those of
 // EvaluateTec in its order: sum = Store(Gv * P + sum).
-template <float (*Store)(long double)>
 TileSums SumTile(const long double* products, const long double* gv) {
     TileSums sums;
     for (auto& row : sums) row.fill(+0.0f);
@@ -200,7 +194,7 @@ TileSums SumTile(const long double* products, const long double* gv) {
             const long double g = gv[t * kTileColumns + lane];
 #pragma GCC unroll 4
             for (std::size_t r = 0; r < kTileRows; ++r)
-                sums[r][lane] = Store(g * p[r] + sums[r][lane]);
+                sums[r][lane] = StoreSingle(g * p[r] + sums[r][lane]);
         }
     }
     return sums;
@@ -265,8 +259,6 @@ TecGridEvaluator::TecGridEvaluator(const CoefficientSet& coefficients, std::vect
                         const long double gv =
                             Profile(c.LongitudeTable[u][s][l][g], columnPositions[column]);
                         block[t * kTileColumns + lane] = gv;
-                        largestLongitudeProfiles_[t] =
-                            std::max(largestLongitudeProfiles_[t], std::fabs(gv));
                     }
     }
 }
@@ -285,7 +277,6 @@ TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) cons
     EpochProducts epoch;
     const std::size_t rows = latitudes_.size();
     epoch.products.assign(RowTileCount() * kTileRows * kTerms, 0.0L);
-    epoch.mayOverflow.assign(rows, 0);
     for (std::size_t row = 0; row < rows; ++row) {
         const float* lv = &latitudeProfiles_[row * kLatitudeProfiles];
         long double* products = &epoch.products[row * kTerms];
@@ -297,20 +288,8 @@ TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) cons
                         products[t] = (utSeason[UtSeasonIndex(u, s)] * lv[LatitudeIndex(u, s, l)]) *
                                       static_cast<long double>(fluxFactors_[t]);
                     }
-        epoch.mayOverflow[row] = SumBound(products) >= kSingleOverflowThreshold / 2;
     }
     return epoch;
-}
-
-// An upper bound of every partial sum of a row: the sum of |Gv| * |P| over the terms, with the
-// largest |Gv| of all columns. Each store adds at most a relative 2^-24, so 120 of them stay far
-// below the factor 2 that the caller allows; a row within that factor of the single-precision
-// limit takes the checked stores of StoreSingle.
-long double TecGridEvaluator::SumBound(const long double* rowProducts) const {
-    long double bound = 0;
-    for (std::size_t t = 0; t < kTerms; ++t)
-        bound += largestLongitudeProfiles_[t] * std::fabs(rowProducts[t]);
-    return bound;
 }
 
 std::size_t TecGridEvaluator::RowTileCount() const {
@@ -327,15 +306,10 @@ void TecGridEvaluator::EvaluatePart(const EpochProducts& epoch, std::size_t rowT
     const std::size_t firstRow = rowTile * kTileRows;
     const std::size_t tileRows = std::min(kTileRows, rows - firstRow);
     const long double* products = &epoch.products[firstRow * kTerms];
-    const bool mayOverflow =
-        std::any_of(epoch.mayOverflow.begin() + static_cast<std::ptrdiff_t>(firstRow),
-                    epoch.mayOverflow.begin() + static_cast<std::ptrdiff_t>(firstRow + tileRows),
-                    [](char flag) { return flag != 0; });
     const std::size_t lastBlock = std::min(columnBlocks_, (chunk + 1) * kChunkBlocks);
     for (std::size_t block = chunk * kChunkBlocks; block < lastBlock; ++block) {
         const long double* gv = &longitudeProfiles_[block * kTerms * kTileColumns];
-        const TileSums sums =
-            mayOverflow ? SumTile<StoreSingle>(products, gv) : SumTile<RoundToSingle>(products, gv);
+        const TileSums sums = SumTile(products, gv);
         const std::size_t firstColumn = block * kTileColumns;
         const std::size_t tileColumns = std::min(kTileColumns, columns - firstColumn);
         for (std::size_t r = 0; r < tileRows; ++r)

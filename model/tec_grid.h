@@ -59,14 +59,12 @@ private:
     using UtSeasonProducts = std::array<long double, kUtTerms * kSeasonTerms>;
 
     // ((Uv * Sv) * Lv) * Fv of every row and term for one epoch, rows padded to whole tiles with
-    // zeros, and whether a row's term sums could come near the single-precision limit.
+    // zeros.
     struct EpochProducts {
         std::vector<long double> products;
-        std::vector<char> mayOverflow;
     };
 
     EpochProducts EpochProductsAt(float ut) const;
-    long double SumBound(const long double* rowProducts) const;
     std::size_t RowTileCount() const;
     std::size_t ColumnChunkCount() const;
     // Evaluates the tiles of one row tile and one chunk of columns into the map.
@@ -85,7 +83,6 @@ private:
     // Longitude profiles Gv in blocks of kTileColumns columns: block, term, column in block.
     std::vector<long double> longitudeProfiles_;
     std::size_t columnBlocks_ = 0;
-    std::array<long double, kTermCount> largestLongitudeProfiles_{};  // max |Gv| over the columns
 };
 
 }  // namespace orvane

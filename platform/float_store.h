@@ -16,10 +16,9 @@ inline constexpr long double kSingleOverflowThreshold = 0x1.ffffffp127L;
 // range raises EOverflow, as the floating-point unit's overflow fault does on such a store;
 // values below the normal range become subnormal or zero without error.
 inline float StoreSingle(long double value) {
-    if (std::fabs(value) >= kSingleOverflowThreshold && std::isfinite(value)) [[unlikely]] {
-        RaiseSingleOverflow();
-    }
-    return static_cast<float>(value);
+    const float stored = static_cast<float>(value);
+    if (std::isinf(stored) && !std::isinf(value)) [[unlikely]] RaiseSingleOverflow();
+    return stored;
 }
 
 }  // namespace orvane
