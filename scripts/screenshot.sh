@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png: the real window under a virtual X server with a window manager,
+# started in data/ with the shipped aio.bin, after a press of "Calc" on the default inputs.
+#   scripts/screenshot.sh [PROJECT1]   (default: build/release/app/Project1)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=$(realpath "${1:-build/release/app/Project1}")
+
+if ! command -v import >/dev/null 2>&1; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq imagemagick
+fi
+
+work=$(mktemp -d)
+background=()
+cleanup() {
+    local pid
+    for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${background[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+background+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+background+=($!)
+sleep 1
+
+(cd data && exec env LC_ALL=C QT_QPA_PLATFORM=xcb "$program") >"$work/program.log" 2>&1 &
+background+=($!)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ORVANE 4$' | head -n 1)
+xdotool windowactivate --sync "$window"
+# "Calc" sits at (213, 396) in the 120 px/inch layout, shown here at 96 logical pixels per inch.
+xdotool mousemove --window "$window" 170 317 click 1
+sleep 0.5
+import -frame -window "$window" docs/screenshot.png
+echo "wrote docs/screenshot.png"
