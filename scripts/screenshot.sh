@@ -13,23 +13,13 @@ if ! command -v import >/dev/null 2>&1; then
 fi
 
 work=$(mktemp -d)
-background=()
+source scripts/virtual-display.sh
 cleanup() {
-    local pid
-    for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${background[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_background_processes
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-background+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-background+=($!)
-sleep 1
+start_virtual_display
 
 (cd data && exec env LC_ALL=C QT_QPA_PLATFORM=xcb "$program") >"$work/program.log" 2>&1 &
 background+=($!)

@@ -17,11 +17,9 @@ for tool in Xvfb openbox xdotool xclip xprop; do
 done
 
 work=$(mktemp -d)
-background=()
+source "$(dirname "$0")/../../scripts/virtual-display.sh"
 cleanup() {
-    local pid
-    for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${background[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_background_processes
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,29 +29,7 @@ fail() {
     exit 1
 }
 
-# Polls a command until it succeeds, for at most $1 tenths of a second.
-wait_for() {
-    local tenths=$1
-    shift
-    local i
-    for ((i = 0; i < tenths; i++)); do
-        if "$@" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-
-# The X server picks a free display number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-background+=($!)
-wait_for 100 test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-background+=($!)
-wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    fail "the window manager did not start"
+start_virtual_display || fail "no virtual display"
 
 mkdir "$work/run"
 latitude=-12.5 longitude=77.25 ut=3.5 f107=180 month=7 day=21
