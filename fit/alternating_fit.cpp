@@ -64,10 +64,11 @@ double Stretch(FactorModel& model, const Eigen::VectorXd& before, const NormalEq
 constexpr int kClampFirstSweep = 100;
 constexpr int kClampEvery = 20;
 
-NormalEquations ClampAwareEquations(const FitProblem& problem, const FactorModel& model) {
-    std::vector<double> targets = ModelOnGrid(model, problem.grid, problem.bases);
+NormalEquations ClampAwareEquations(const FitProblem& problem, const std::vector<double>& values,
+                                    const std::vector<double>& weights) {
+    std::vector<double> targets = values;
     for (std::size_t i = 0; i < targets.size(); ++i)
-        if (!(targets[i] < 0)) targets[i] += problem.weights[i] * (problem.grid.tec[i] - targets[i]);
+        if (!(targets[i] < 0)) targets[i] += weights[i] * (problem.grid.tec[i] - targets[i]);
     return BuildNormalEquations(problem.grid, targets, problem.bases, problem.fittedTimes);
 }
 
@@ -79,17 +80,24 @@ double ClampedError(const FitProblem& problem, const FactorModel& model) {
 struct StartResult {
     FactorModel model;
     NormalEquations normal;
+    std::vector<double> weights;
 };
 
-StartResult FitFromStart(const FitProblem& problem, uint64_t seed, int sweeps, double ridge,
+StartResult FitFromStart(const FitProblem& problem, const AlternatingOptions& options, uint64_t seed, double ridge,
                          const std::function<void(int, const FactorModel&)>& afterSweep) {
-    StartResult r{RandomStart(seed), BuildNormalEquations(problem.grid, problem.bases, problem.fittedTimes)};
+    StartResult r{RandomStart(seed), BuildNormalEquations(problem.grid, problem.bases, problem.fittedTimes),
+                  problem.weights};
     double step = kFirstStretch;
-    for (int sweep = 1; sweep <= sweeps; ++sweep) {
+    for (int sweep = 1; sweep <= options.sweeps; ++sweep) {
         const Eigen::VectorXd before = PackTables(r.model);
         for (Table table : kTables) UpdateTable(r.model, r.normal, table, ridge);
         if (sweep > kPlainSweeps) step = Stretch(r.model, before, r.normal, ridge, step);
-        if (sweep >= kClampFirstSweep && sweep % kClampEvery == 0) r.normal = ClampAwareEquations(problem, r.model);
+        if (sweep >= kClampFirstSweep && sweep % kClampEvery == 0) {
+            const std::vector<double> values = ModelOnGrid(r.model, problem.grid, problem.bases);
+            if (options.emphasis.strength > 0 && sweep >= options.emphasis.firstSweep)
+                r.weights = EmphasisedWeights(problem.weights, values, problem.grid.tec, options.emphasis);
+            r.normal = ClampAwareEquations(problem, values, r.weights);
+        }
         if (afterSweep) afterSweep(sweep, r.model);
     }
     return r;
@@ -108,7 +116,7 @@ AlternatingResult FitAlternating(const FitProblem& problem, const AlternatingOpt
     std::vector<double> objectives(starts), errors(starts);
     RunParallel(starts, options.threads, [&](std::size_t start) {
         const uint64_t seed = options.seed * 1000003u + start;
-        results[start] = FitFromStart(problem, seed, options.sweeps, ridge, [&](int sweep, const FactorModel& model) {
+        results[start] = FitFromStart(problem, options, seed, ridge, [&](int sweep, const FactorModel& model) {
             if (!progress || (sweep % 250 != 0 && sweep != options.sweeps)) return;
             progress("start " + std::to_string(start + 1) + "/" + std::to_string(starts) + ", sweep " +
                      std::to_string(sweep) + "/" + std::to_string(options.sweeps) + ": fitted RMS " +
@@ -122,6 +130,7 @@ AlternatingResult FitAlternating(const FitProblem& problem, const AlternatingOpt
         if (objectives[start] < objectives[result.bestStart]) result.bestStart = static_cast<int>(start);
     result.model = results[result.bestStart].model;
     result.normal = results[result.bestStart].normal;
+    result.weights = results[result.bestStart].weights;
     result.squaredError = errors[result.bestStart];
     result.ridge = ridge;
     result.startErrors = errors;

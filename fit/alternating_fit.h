@@ -9,6 +9,7 @@
 #include "fit/axis_bases.h"
 #include "fit/factor_model.h"
 #include "fit/reference_grid.h"
+#include "fit/relative_emphasis.h"
 
 namespace orvane::fit {
 
@@ -18,6 +19,7 @@ struct AlternatingOptions {
     double relativeRidge = 1e-7;  // rho = relativeRidge * fitted points
     uint64_t seed = 1;
     int threads = 1;
+    RelativeEmphasis emphasis;    // re-weighting towards small relative errors
 };
 
 // The grid, its axis weights and which (date, UT) slices are fitted.
@@ -38,6 +40,7 @@ struct AlternatingResult {
     double squaredError = 0;          // of the clamped model on the fitted points
     double ridge = 0;                 // rho used
     std::vector<double> startErrors;  // squared error reached by each start
+    std::vector<double> weights;      // the point weights of `normal` (the problem's, or emphasised)
 };
 
 // Progress lines for the user (from any thread; never affects the result).

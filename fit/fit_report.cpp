@@ -167,6 +167,19 @@ std::string ZeroText(const FitRunResult& r) {
            ", and IRI's mean there is " + F2(zeros == 0 ? 0 : reference / static_cast<double>(zeros)) + " TECU.";
 }
 
+std::string EmphasisText(const AlternatingOptions& fit) {
+    const RelativeEmphasis& e = fit.emphasis;
+    if (e.strength <= 0) return "";
+    return "From sweep " + std::to_string(e.firstSweep) + " on, the weights are re-computed from the model at "
+           "every refresh of the targets (iteratively re-weighted least squares), which steers the fit towards "
+           "a small typical relative error: each point's squared error gets the weight (1 + lambda g) / "
+           "(1 + lambda) with g = (min(1, c / TEC))^2 (tau^2 / (r^2 + tau^2))^2, r = |ORVANE - IRI| / "
+           "max(TEC, c), lambda = " + Format("%g", e.strength) + ", tau = " + Format("%g", e.width) +
+           ", c = " + Format("%g", e.floorTec) + " TECU. This mixes into the squared error in TECU a "
+           "Geman-McClure term in the relative error, which favours low TEC and points within about tau of "
+           "IRI and gives up on those far from it; the weights lie between 1 / (1 + lambda) and 1. ";
+}
+
 }  // namespace
 
 std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
@@ -190,11 +203,13 @@ std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
          << "Relative error is |ORVANE - IRI| / IRI. " << ZeroText(r) << "\n\n"
          << "## Method\n\n"
          << "Least squares in TECU over the fitted points, "
-         << (o.weightPower == 0 ? std::string("unweighted")
+         << (o.weightPower == 0 ? std::string(o.fit.emphasis.strength > 0 ? "at first unweighted" : "unweighted")
                                 : "each point weighted by (" + F2(o.weightScale) + " / (" + F2(o.weightScale) +
                                       " + TEC))^" + F2(o.weightPower))
          << ", of the calculator's own result: "
-            "the term sum clamped at zero. The clamp is handled by majorise-minimise steps: every "
+            "the term sum clamped at zero. "
+         << EmphasisText(o.fit)
+         << "The clamp is handled by majorise-minimise steps: every "
          << 20 << " sweeps (from sweep 100 on) the target of each point where the model's sum is "
             "negative becomes that sum, which bounds the clamped error from above and so never raises it. "
             "A ridge term "

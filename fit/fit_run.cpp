@@ -53,6 +53,10 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
     if (!(options.weightPower >= 0 && options.weightScale > 0)) {
         throw Exception("The weight (s / (s + TEC))^p needs p >= 0 and s > 0");
     }
+    const RelativeEmphasis& emphasis = options.fit.emphasis;
+    if (!(emphasis.strength >= 0 && emphasis.width > 0 && emphasis.floorTec > 0)) {
+        throw Exception("The re-weighting towards small relative errors needs lambda >= 0, tau > 0 and c > 0");
+    }
     FitRunResult result;
     say("reading " + options.reference);
     result.grid = ReadReferenceGrid(options.reference);
@@ -81,7 +85,7 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
         return ClampedSquaredError(ModelOnGrid(model, grid, bases), grid, times);
     };
     const auto weightedError = [&](const FactorModel& model) {
-        return WeightedClampedSquaredError(ModelOnGrid(model, grid, bases), grid, result.fittedTimes, weights);
+        return WeightedClampedSquaredError(ModelOnGrid(model, grid, bases), grid, result.fittedTimes, fit.weights);
     };
     result.realFittedRms = Rms(clampedError(fit.model, result.fittedTimes), result.fittedPoints);
     result.realHeldOutRms = Rms(clampedError(fit.model, heldOutTimes), result.heldOutPoints);

@@ -38,6 +38,14 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--weight-scale", options.weightScale, "s of the weight (s / (s + TEC))^p, TECU")
         ->check(CLI::PositiveNumber);
+    app.add_option("--emphasis", options.fit.emphasis.strength,
+                   "lambda: re-weighting towards small relative errors; 0: off")->check(CLI::NonNegativeNumber);
+    app.add_option("--emphasis-width", options.fit.emphasis.width, "tau: relative error the re-weighting aims within")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--emphasis-floor", options.fit.emphasis.floorTec,
+                   "c, TECU: below it the relative error counts as if TEC were c")->check(CLI::PositiveNumber);
+    app.add_option("--emphasis-from", options.fit.emphasis.firstSweep, "sweep from which the re-weighting starts")
+        ->check(CLI::Range(1, 1000000));
     CLI11_PARSE(app, argc, argv);
     options.command = CommandLine(argc, argv);
 

@@ -66,6 +66,32 @@ TEST(FitRun, GivesTheSameFileOnAnyThreadCount) {
     EXPECT_EQ(files[0], files[1]);
 }
 
+// The re-weighted targets (sweep 100) and the quantisation on their normal equations must still
+// lead to the exact solution when there is one.
+TEST(FitRun, ReWeightingStillReproducesAKnownCoefficientFile) {
+    TemporaryDirectory directory;
+    const testing::SmallGrid grid;
+    const std::vector<double> truth =
+        testing::WriteGridFile(directory / "grid.csv", grid, testing::PositiveTiedCoefficients(6));
+    FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+    options.fit.sweeps = 100;
+    options.fit.emphasis = {.strength = 80, .width = 0.12, .floorTec = 10, .firstSweep = 100};
+    const FitRunResult result = RunFit(options, nullptr);
+    double mean = 0;
+    for (double tec : truth) mean += tec;
+    mean /= static_cast<double>(truth.size());
+    EXPECT_LT(result.fitted.rms, 0.01 * mean) << "mean TEC " << mean;
+}
+
+TEST(FitRun, RefusesAReWeightingWithoutAWidth) {
+    TemporaryDirectory directory;
+    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{}, testing::PositiveTiedCoefficients(2));
+    FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+    options.fit.emphasis.width = 0;
+    EXPECT_THROW(RunFit(options, nullptr), Exception);
+    EXPECT_FALSE(std::filesystem::exists(directory / "aio.bin"));
+}
+
 TEST(FitRun, HoldsOutEveryNthTimeSliceWhole) {
     TemporaryDirectory directory;
     const testing::SmallGrid grid;
