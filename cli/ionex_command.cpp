@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/atomic_output.h"
+#include "platform/atomic_output.h"
 #include "cli/calendar_date.h"
 #include "cli/commands.h"
 #include "cli/errors.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "fit/atomic_file.h"
+#include "platform/atomic_output.h"
 #include "fit/axis_bases.h"
 #include "fit/fit_report.h"
 #include "fit/grid_evaluation.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "fit/atomic_file.h"
+#include "platform/atomic_output.h"
 #include "fit/fit_pictures.h"
 #include "platform/exceptions.h"
 
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
                                            grid.fluxes.front(), grid.fluxes.back());
         for (const PictureFile& file : files) {
             const std::string path = (std::filesystem::path(directory) / file.name).string();
-            WriteFileAtomically(path, std::string_view(file.png.data(), file.png.size()));
+            orvane::WriteFileAtomically(path, std::string_view(file.png.data(), file.png.size()));
             std::cout << path << ": " << file.caption << "\n";
         }
     } catch (const orvane::Exception& error) {

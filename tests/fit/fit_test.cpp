@@ -118,7 +118,7 @@ TEST(FitRun, ReportsAnOutputItCannotWriteAndLeavesNothingBehind) {
         RunFit(options, nullptr);
         FAIL() << "no error";
     } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), "Cannot write '" + output.string() + "': No such file or directory");
+        EXPECT_EQ(error.Message(), "cannot write output file '" + output.string() + "': No such file or directory");
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()), std::filesystem::directory_iterator()), 1);
 }

@@ -1,4 +1,4 @@
-#include "cli/atomic_output.h"
+#include "platform/atomic_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 
 #include "platform/exceptions.h"
 
-namespace orvane::cli {
+namespace orvane {
 
 namespace {
 
@@ -100,4 +100,10 @@ void AtomicOutputFile::Commit() {
     temporary_.clear();
 }
 
-}  // namespace orvane::cli
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    AtomicOutputFile file(path);
+    file.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.Commit();
+}
+
+}  // namespace orvane

@@ -7,8 +7,9 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
-namespace orvane::cli {
+namespace orvane {
 
 class AtomicOutputFile {
 public:
@@ -37,4 +38,7 @@ private:
     std::ostream* stream_;
 };
 
-}  // namespace orvane::cli
+// Writes the bytes to `path` through an AtomicOutputFile.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace orvane
