@@ -11,7 +11,7 @@ namespace orvane {
 // The pixels per inch of the screen the forms were laid out for.
 inline constexpr int kDesignPixelsPerInch = 120;
 
-// The part of a form's outer size (as laid out) taken by its frame at the design resolution: a
+// The share of a form's outer size (as laid out) taken by its frame at the design resolution: a
 // sizing border of 4 pixels on each side and a caption of 26 pixels.
 inline constexpr QSize kDesignFrameAllowance{8, 34};
 

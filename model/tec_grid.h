@@ -22,7 +22,7 @@
 
 namespace orvane {
 
-// Called as the work goes on with the parts done so far and the parts in all. Calls are
+// Called as the work goes on with the pieces of work done so far and their total. Calls are
 // serialised, but may come from any of the worker threads.
 using GridProgress = std::function<void(std::size_t partsDone, std::size_t partCount)>;
 

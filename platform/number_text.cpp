@@ -37,7 +37,7 @@ std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
     throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-// The parts of a float text that passed the grammar check.
+// The pieces of a float text that passed the grammar check.
 struct FloatTextParts {
     bool negative = false;
     std::string_view integerDigits;
