@@ -82,6 +82,7 @@ std::vector<PictureFile> Maps(const ReferenceGrid& grid, const CoefficientSet& c
                      Png(DrawLatLonMap(orvane, style))});
     style.title = "ORVANE 4 minus IRI-2020, " + moment;
     style.valueLabel = "difference (TECU)";
+    style.colours = ColourScale::kDiverging;
     style.minimum = -largestDifference;
     style.maximum = largestDifference;
     files.push_back({"fit-map-difference.png", "ORVANE 4 minus IRI-2020, " + moment.toStdString(),

@@ -158,7 +158,7 @@ MapLayout Layout(const LatLonGrid& grid, const MapPictureStyle& style) {
 }
 
 void PaintValues(QImage& image, const LatLonGrid& grid, const MapLayout& layout, bool smooth,
-                 double low, double high) {
+                 double low, double high, ColourScale colours) {
     const int x0 = static_cast<int>(std::ceil(layout.map.left())),
               x1 = static_cast<int>(std::floor(layout.map.right()));
     const int y0 = static_cast<int>(std::ceil(layout.map.top())),
@@ -177,7 +177,8 @@ void PaintValues(QImage& image, const LatLonGrid& grid, const MapLayout& layout,
         for (int x = x0; x < x1; ++x) {
             const double value =
                 Interpolated(grid, row, columns[static_cast<std::size_t>(x - x0)], smooth);
-            line[x] = std::isfinite(value) ? ViridisColour((value - low) / (high - low)).rgb()
+            line[x] = std::isfinite(value)
+                          ? ScaleColour(colours, (value - low) / (high - low)).rgb()
                                            : qRgb(200, 200, 200);
         }
     }
@@ -209,11 +210,11 @@ void PaintGraticule(QPainter& painter, const MapLayout& layout, double step) {
 }
 
 void PaintColourBar(QPainter& painter, const MapLayout& layout, const QString& label, double low,
-                    double high) {
+                    double high, ColourScale colours) {
     const QRectF bar = layout.colourBar;
     for (int y = 0; y < static_cast<int>(bar.height()); ++y) {
         const double position = 1.0 - (y + 0.5) / bar.height();
-        painter.setPen(ViridisColour(position));
+        painter.setPen(ScaleColour(colours, position));
         painter.drawLine(QPointF(bar.left(), bar.top() + y + 0.5),
                          QPointF(bar.right(), bar.top() + y + 0.5));
     }
@@ -244,13 +245,13 @@ QImage DrawLatLonMap(const LatLonGrid& grid, const MapPictureStyle& style) {
 
     QImage image(style.width, style.height, QImage::Format_RGB32);
     image.fill(Qt::white);
-    PaintValues(image, grid, layout, style.smooth, low, high);
+    PaintValues(image, grid, layout, style.smooth, low, high, style.colours);
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     PaintGraticule(painter, layout, style.graticuleStep);
-    PaintColourBar(painter, layout, style.valueLabel, low, high);
+    PaintColourBar(painter, layout, style.valueLabel, low, high, style.colours);
     painter.setPen(Qt::black);
     painter.setFont(PictureFont(static_cast<int>(std::lround(layout.map.height() / 28 + 6)), true));
     DrawAnchoredText(painter, QPointF(style.width / 2.0, layout.map.top() / 2.0), style.title,

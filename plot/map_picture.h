@@ -3,6 +3,8 @@
 // labelled colour bar.
 #pragma once
 
+#include "plot/colour_scale.h"
+
 #include <QImage>
 #include <QString>
 #include <optional>
@@ -31,6 +33,7 @@ struct MapPictureStyle {
     std::optional<double> maximum;  // widened to round numbers
     double graticuleStep = 30.0;    // degrees between graticule lines
     bool smooth = true;             // bilinear between nodes; false: one flat cell per node
+    ColourScale colours = ColourScale::kSequential;  // kDiverging for signed values
 };
 
 // Raises Exception for a grid whose sizes do not match or whose axes are not strictly

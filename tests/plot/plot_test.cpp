@@ -43,6 +43,23 @@ TEST_F(Plot, ColourScaleRunsFromDarkToLightWithoutSteps) {
     }
 }
 
+// Signed values: the middle is the lightest colour and lightness falls evenly towards both ends,
+// so equal differences of either sign read alike; blue below the middle, red above.
+TEST_F(Plot, DivergingScaleIsSymmetricAboutItsMiddle) {
+    const double middle = Luminance(CoolWarmColour(0.5));
+    for (int i = 1; i <= 50; ++i) {
+        const double below = Luminance(CoolWarmColour(0.5 - i / 100.0));
+        const double above = Luminance(CoolWarmColour(0.5 + i / 100.0));
+        EXPECT_LT(below, middle) << i;
+        EXPECT_LT(above, middle) << i;
+        EXPECT_NEAR(below, above, 0.05) << i;
+    }
+    EXPECT_GT(CoolWarmColour(0.0).blue(), CoolWarmColour(0.0).red());
+    EXPECT_GT(CoolWarmColour(1.0).red(), CoolWarmColour(1.0).blue());
+    EXPECT_EQ(ScaleColour(ColourScale::kDiverging, 0.25), CoolWarmColour(0.25));
+    EXPECT_EQ(ScaleColour(ColourScale::kSequential, 0.25), ViridisColour(0.25));
+}
+
 TEST_F(Plot, TicksAreRoundNumbersInsideTheRange) {
     struct Case {
         double low, high;
