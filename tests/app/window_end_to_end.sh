@@ -78,8 +78,10 @@ expect_exit_code_zero() {
 
 # First run: type values (the focus starts in Edit1), Calc, read the result, an error box, Exit.
 start_program
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' ||
-    fail "the window does not carry the program's 64 x 64 icon"
+# Polled in a plain sh: under pipefail, grep -q leaving early would fail the pipeline by
+# SIGPIPE to xprop, which prints the whole icon as text.
+wait_for 50 sh -c "xprop -id $window _NET_WM_ICON | grep -q 'Icon (64 x 64)'" ||
+    fail "the window does not carry the program's 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON 2>&1 | head -c 300)"
 echo "ok: the window 'ORVANE 4' opened with the program's icon"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 -- "$latitude"
