@@ -61,7 +61,7 @@ void AddBatchCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand("batch", "TEC for every row of a CSV file");
     AddCoefficientsOption(*command, options->coefficientFile);
     command->add_option("--input", options->input, "CSV input (default: standard input)")->type_name("FILE");
-    command->add_option("--output", options->output, "CSV output (default: standard output)")->type_name("FILE");
+    AddOutputOption(*command, options->output, "CSV output");
     AddDelayOption(*command, options->delay);
     command->footer(kBatchExamples);
     command->callback([options] { RunBatchCommand(*options); });

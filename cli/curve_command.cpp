@@ -164,10 +164,7 @@ void AddCurveCommand(CLI::App& app) {
     command->add_option("--lon", options->longitude, "longitude in degrees, east positive")
         ->required()
         ->type_name("DEG");
-    command
-        ->add_option("--date", options->date, "date YYYY-MM-DD (the model uses its month and day)")
-        ->required()
-        ->type_name("DATE");
+    AddDateOption(*command, options->date);
     command->add_option("--ut", options->ut, "universal time in hours (for --over day and f107)")
         ->type_name("HOURS");
     command
@@ -180,8 +177,7 @@ void AddCurveCommand(CLI::App& app) {
     command->add_option("--format", options->format, "csv (default) or png")
         ->check(CLI::IsMember({"csv", "png"}))
         ->type_name("FORMAT");
-    command->add_option("--output", options->output, "output file (default: standard output)")
-        ->type_name("FILE");
+    AddOutputOption(*command, options->output);
     AddCoefficientsOption(*command, options->coefficientFile);
     command->footer(kCurveExamples);
     command->callback([options] { RunCurve(*options); });

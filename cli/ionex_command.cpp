@@ -129,18 +129,14 @@ void AddIonexCommand(CLI::App& app) {
     auto options = std::make_shared<IonexOptions>();
     CLI::App* command =
         app.add_subcommand("ionex", "a day of global TEC maps as an IONEX 1.0 file");
-    command
-        ->add_option("--date", options->date, "date YYYY-MM-DD (the model uses its month and day)")
-        ->required()
-        ->type_name("DATE");
+    AddDateOption(*command, options->date);
     command->add_option("--f107", options->f107, "F10.7 solar radio flux index")
         ->required()
         ->type_name("FLUX");
     command
         ->add_option("--interval", options->interval, "hours between maps, dividing 24 (default 2)")
         ->type_name("HOURS");
-    command->add_option("--output", options->output, "output file (default: standard output)")
-        ->type_name("FILE");
+    AddOutputOption(*command, options->output);
     AddCoefficientsOption(*command, options->coefficientFile);
     command->footer(kIonexExamples);
     command->callback([options] { RunIonex(*options); });

@@ -114,10 +114,7 @@ void AddMapCommand(CLI::App& app) {
     auto options = std::make_shared<MapOptions>();
     CLI::App* command =
         app.add_subcommand("map", "TEC over the globe at one date, UT and F10.7 (CSV or PNG)");
-    command
-        ->add_option("--date", options->date, "date YYYY-MM-DD (the model uses its month and day)")
-        ->required()
-        ->type_name("DATE");
+    AddDateOption(*command, options->date);
     command->add_option("--ut", options->ut, "universal time in hours")
         ->required()
         ->type_name("HOURS");
@@ -135,8 +132,7 @@ void AddMapCommand(CLI::App& app) {
                      "csv (default) or png (IONEX files: orvane ionex)")
         ->check(CLI::IsMember({"csv", "png", "ionex"}))
         ->type_name("FORMAT");
-    command->add_option("--output", options->output, "output file (default: standard output)")
-        ->type_name("FILE");
+    AddOutputOption(*command, options->output);
     AddCoefficientsOption(*command, options->coefficientFile);
     command->footer(kMapExamples);
     command->callback([options] { RunMap(*options); });

@@ -33,6 +33,16 @@ void AddCoefficientsOption(CLI::App& command, std::string& file) {
         ->type_name("FILE");
 }
 
+void AddDateOption(CLI::App& command, std::string& date) {
+    command.add_option("--date", date, "date YYYY-MM-DD (the model uses its month and day)")
+        ->required()
+        ->type_name("DATE");
+}
+
+void AddOutputOption(CLI::App& command, std::string& file, const std::string& what) {
+    command.add_option("--output", file, what + " (default: standard output)")->type_name("FILE");
+}
+
 void AddDelayOption(CLI::App& command, std::optional<std::string>& frequency) {
     command.add_option("--delay", frequency,
                        "also the first-order group delay in metres at FREQ: L1, L2, L5, E1, E5a, E5b "

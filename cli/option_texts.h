@@ -25,6 +25,12 @@ ModelInputs ReadModelInputOptions(const ModelInputTexts& texts);
 // --coefficients FILE, "aio.bin" in the current directory when not given.
 void AddCoefficientsOption(CLI::App& command, std::string& file);
 
+// --date YYYY-MM-DD, required; the model uses only its month and day.
+void AddDateOption(CLI::App& command, std::string& date);
+
+// --output FILE, standard output when not given.
+void AddOutputOption(CLI::App& command, std::string& file, const std::string& what = "output file");
+
 // --delay FREQ: a signal name or a frequency in MHz.
 void AddDelayOption(CLI::App& command, std::optional<std::string>& frequency);
 
