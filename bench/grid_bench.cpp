@@ -62,7 +62,8 @@ void BM_GridEvaluator(benchmark::State& state) {
     const orvane::CoefficientSet set = orvane::testing::RandomCoefficients(1);
     const auto threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
-        const orvane::TecGridEvaluator grid(set, kLatitudes, kLongitudes, kMonth, kDay, kF107);
+        const orvane::TecGridEvaluator grid(set, kLatitudes, kLongitudes, kMonth, kDay, kF107,
+                                            threads);
         benchmark::DoNotOptimize(grid.EvaluateAt(kUt, threads));
     }
     state.SetItemsProcessed(state.iterations() * kPoints);

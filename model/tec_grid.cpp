@@ -204,7 +204,7 @@ TileSums SumTile(const long double* products, const long double* gv) {
 
 TecGridEvaluator::TecGridEvaluator(const CoefficientSet& coefficients, std::vector<float> latitudes,
                                    std::vector<float> longitudes, int32_t month, int32_t day,
-                                   float f107)
+                                   float f107, unsigned threads)
     : coefficients_(coefficients),
       latitudes_(std::move(latitudes)),
       longitudes_(std::move(longitudes)),
@@ -245,21 +245,28 @@ TecGridEvaluator::TecGridEvaluator(const CoefficientSet& coefficients, std::vect
                                             kLastLatitudeNode));
 
     // Columns past the last one in the final block get profile 0: their sums stay 0 and are
-    // dropped.
+    // dropped. The blocks are formed on the pool: on one thread they cost about a tenth of a map.
     columnBlocks_ = (longitudes_.size() + kTileColumns - 1) / kTileColumns;
     longitudeProfiles_.assign(columnBlocks_ * kTerms * kTileColumns, 0.0L);
-    for (std::size_t column = 0; column < longitudes_.size(); ++column) {
-        long double* block = &longitudeProfiles_[(column / kTileColumns) * kTerms * kTileColumns];
-        const std::size_t lane = column % kTileColumns;
+    RunJobs(
+        columnBlocks_, threads,
+        [&](std::size_t block) { FormLongitudeBlock(block, columnPositions); }, {});
+}
+
+void TecGridEvaluator::FormLongitudeBlock(std::size_t block,
+                                          const std::vector<GridPosition>& columnPositions) {
+    const CoefficientSet& c = coefficients_;
+    long double* profiles = &longitudeProfiles_[block * kTerms * kTileColumns];
+    const std::size_t firstColumn = block * kTileColumns;
+    const std::size_t lastColumn = std::min(longitudes_.size(), firstColumn + kTileColumns);
+    for (std::size_t column = firstColumn; column < lastColumn; ++column) {
+        const std::size_t lane = column - firstColumn;
         for (int u = 0; u < kUtTerms; ++u)
             for (int s = 0; s < kSeasonTerms; ++s)
                 for (int l = 0; l < kLatitudeTerms; ++l)
-                    for (int g = 0; g < kLongitudeTerms; ++g) {
-                        const std::size_t t = TermIndex(u, s, l, g);
-                        const long double gv =
+                    for (int g = 0; g < kLongitudeTerms; ++g)
+                        profiles[TermIndex(u, s, l, g) * kTileColumns + lane] =
                             Profile(c.LongitudeTable[u][s][l][g], columnPositions[column]);
-                        block[t * kTileColumns + lane] = gv;
-                    }
     }
 }
 

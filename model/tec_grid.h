@@ -31,8 +31,10 @@ public:
     // Locates every latitude and longitude of the grid (LocateInputs, which raises Exception for a
     // longitude or date outside the model's range) and forms the factors that do not depend on UT.
     // A flux factor beyond the single-precision range raises EOverflow, as in EvaluateTec.
+    // `threads` as for EvaluateAt.
     TecGridEvaluator(const CoefficientSet& coefficients, std::vector<float> latitudes,
-                     std::vector<float> longitudes, int32_t month, int32_t day, float f107);
+                     std::vector<float> longitudes, int32_t month, int32_t day, float f107,
+                     unsigned threads = 0);
 
     const std::vector<float>& Latitudes() const { return latitudes_; }
     const std::vector<float>& Longitudes() const { return longitudes_; }
@@ -64,6 +66,8 @@ private:
         std::vector<long double> products;
     };
 
+    // The longitude profiles of the columns of one block.
+    void FormLongitudeBlock(std::size_t block, const std::vector<GridPosition>& columnPositions);
     EpochProducts EpochProductsAt(float ut) const;
     std::size_t RowTileCount() const;
     std::size_t ColumnChunkCount() const;

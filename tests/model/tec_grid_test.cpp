@@ -150,11 +150,15 @@ TEST(TecGrid, GlobalGridsOfTheShippedAndRandomFiles) {
 }
 
 TEST(TecGrid, ResultDoesNotDependOnTheThreadCount) {
-    const TecGridEvaluator grid(RandomCoefficients(9), Steps(-90.0f, 90.0f, 2.0f),
-                                Steps(-180.0f, 180.0f, 2.0f), 10, 3, 95.0f);
-    const std::vector<long double> single = grid.EvaluateAt(5.5f, 1);
+    const CoefficientSet set = RandomCoefficients(9);
+    auto build = [&](unsigned threads) {
+        return TecGridEvaluator(set, Steps(-90.0f, 90.0f, 2.0f), Steps(-180.0f, 180.0f, 2.0f), 10,
+                                3, 95.0f, threads);
+    };
+    const std::vector<long double> single = build(1).EvaluateAt(5.5f, 1);
     for (unsigned threads : {2u, 7u, 0u, 200u}) {
-        ExpectSameMap(grid.EvaluateAt(5.5f, threads), single, std::to_string(threads) + " threads");
+        ExpectSameMap(build(threads).EvaluateAt(5.5f, threads), single,
+                      std::to_string(threads) + " threads");
     }
 }
 
