@@ -4,7 +4,10 @@
 #include "platform/application.h"
 
 int main(int argc, char* argv[]) {
-    orvane::TApplication application(argc, argv);
+    // The program takes no arguments: Qt is given the program's name alone, so that none of its
+    // own options (-platform, -qwindowtitle, -reverse, -style, ...) changes the window.
+    int qtArgumentCount = argc > 0 ? 1 : 0;
+    orvane::TApplication application(qtArgumentCount, argv);
     return orvane::RunProgramEntry([&application] {
         application.Initialize();
         application.CreateForm(orvane::Form1);

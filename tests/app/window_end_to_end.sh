@@ -41,7 +41,7 @@ scaled() { echo $((($1 * 96 * 2 + 120) / 240)); }
 program_pid=
 window=
 start_program() {
-    (cd "$work/run" && exec env LC_ALL=C QT_QPA_PLATFORM=xcb "$program") \
+    (cd "$work/run" && exec env LC_ALL=C QT_QPA_PLATFORM=xcb "$program" "$@") \
         >"$work/program.log" 2>&1 &
     program_pid=$!
     background+=("$program_pid")
@@ -118,7 +118,8 @@ echo "ok: the error box 'Project1' came and went, the result stayed"
 click_at 213 508
 expect_exit_code_zero '"Exit"'
 
-# Second run: closed by the window manager on Alt+F4.
-start_program
+# Second run: closed by the window manager on Alt+F4. The program takes no arguments, so Qt's
+# own options change nothing: the window keeps its caption and opens on the X display.
+start_program -qwindowtitle "not the caption" -platform offscreen
 xdotool key --clearmodifiers alt+F4
 expect_exit_code_zero "Alt+F4"
