@@ -12,6 +12,7 @@
 #include "cli/option_texts.h"
 #include "model/coefficients.h"
 #include "model/tec_model.h"
+#include "platform/atomic_output.h"
 
 namespace orvane::cli {
 
@@ -43,10 +44,11 @@ void RunBatchCommand(const BatchOptions& options) {
     }
     const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
     InputFile input(options.input);
-    OutputFile output(options.output);
+    // Failed rows are part of the output; an input that stops the run leaves no output file.
+    AtomicOutputFile output(options.output);
     const BatchSummary summary = RunBatch(input.Stream(), output.Stream(), coefficients, frequency);
-    output.Finish();
     if (input.Stream().bad()) throw Exception("cannot read the input");
+    output.Commit();
     if (summary.failedRows > 0) {
         throw CommandFailed(std::to_string(summary.failedRows) + " of " + std::to_string(summary.rows) +
                                 " rows failed (see the error column)",

@@ -45,6 +45,7 @@ int RunCommandLine(int argc, const char* const* argv) {
     try {
         CLI::App app(kDescription, "orvane");
         RegisterCommands(app);
+        app.require_subcommand(0, 1);  // one command a run: a second name is a mistake, not a chain
         try {
             app.parse(argc, argv);
         } catch (const CLI::ParseError& error) {

@@ -163,6 +163,10 @@ TEST_F(OrvaneBinary, CommandLineMistakesAreOneLine) {
     EXPECT_TRUE(none.err.ends_with(" (see --help)\n")) << none.err;
     EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1);
     ExpectOneErrorLine(Run({"pont"}), 2, "The following argument was not expected: pont (see --help)");
+    // One command a run: a second command name is not run after the first.
+    const ProgramRun two = Run(Join(Join({"point"}, kDefaultInputs), {"batch"}), "lat,lon,ut,month,day,f107\n");
+    ExpectOneErrorLine(two, 2, "The following argument was not expected: batch (see --help)");
+    EXPECT_EQ(two.out, "");
 }
 
 TEST_F(OrvaneBinary, EveryCommandHasHelpWithExamples) {
@@ -212,6 +216,7 @@ TEST_F(OrvaneBinary, BatchCountsFailedRowsAndExitsWithOne) {
 
 TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
     WriteText(directory_ / "in.csv", "lat,lon,ut,month,day,f107\n");
+    WriteText(directory_ / "kept.csv", "earlier output\n");
     std::filesystem::create_directory(directory_ / "folder");
     const struct {
         std::vector<std::string> arguments;
@@ -222,7 +227,7 @@ TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
         {{"--input", "missing.csv"}, "", 1, "cannot open input file 'missing.csv': No such file or directory"},
         {{"--input", "folder"}, "", 1, "cannot open input file 'folder': it is a directory"},
         {{"--input", "in.csv", "--output", "folder/no/such/out.csv"}, "", 1,
-         "cannot open output file 'folder/no/such/out.csv': No such file or directory"},
+         "cannot write output file 'folder/no/such/out.csv': No such file or directory"},
         {{"--input", "in.csv", "--output", "./in.csv"}, "", 2, "the output file './in.csv' is the input file"},
         {{"--coefficients", "in.csv"}, "", 1, "Coefficient file 'in.csv' is too short: 26 of 5790 bytes"},
         {{}, "lat,lon,ut,month,f107\n", 1,
@@ -230,6 +235,10 @@ TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
         {{}, "", 1, "the input is empty; it needs a header line such as lat,lon,ut,month,day,f107"},
         {{}, "lat,lon,ut,month,day,f107\n\"1,2,3\n", 1,
          "line 2: a quoted field is not closed before the end of the input"},
+        {{"--output", "out.csv"}, "lat,lon,ut,month,f107\n", 1,
+         "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order)"},
+        {{"--output", "kept.csv"}, "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n\"1,2\n", 1,
+         "line 3: a quoted field is not closed before the end of the input"},
         {{"--delay", "0"}, "", 2,
          "--delay: '0' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a positive frequency in MHz"},
     };
@@ -237,6 +246,11 @@ TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
         ExpectOneErrorLine(Run(Join({"batch"}, c.arguments), c.input), c.status, c.line);
     }
     EXPECT_EQ(ReadText(directory_ / "in.csv"), "lat,lon,ut,month,day,f107\n");  // not overwritten
+    // A run that stops leaves no output file, and an earlier one under the name as it was.
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "out.csv"));
+    EXPECT_EQ(ReadText(directory_ / "kept.csv"), "earlier output\n");
+    for (const auto& entry : std::filesystem::directory_iterator(directory_.Path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 TEST_F(OrvaneBinary, WriteErrorsAreReported) {
