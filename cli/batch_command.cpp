@@ -36,6 +36,21 @@ Examples:
   orvane batch --coefficients data/aio.bin --delay L1 < points.csv > tec.csv
 )";
 
+std::string InputName(const std::string& name) {
+    return name.empty() || name == "-" ? "standard input" : "input file '" + name + "'";
+}
+
+// A read error of the input raises std::ios_base::failure from the stream buffer; it is worded
+// like the other file errors.
+BatchSummary RunBatchReading(InputFile& input, std::ostream& out, const CoefficientSet& coefficients,
+                             std::optional<long double> frequency) {
+    try {
+        return RunBatch(input.Stream(), out, coefficients, frequency);
+    } catch (const std::ios_base::failure& error) {
+        throw Exception("cannot read " + InputName(input.Name()) + ": " + error.code().message());
+    }
+}
+
 void RunBatchCommand(const BatchOptions& options) {
     const std::optional<long double> frequency =
         options.delay ? std::optional(ParseDelayFrequency(*options.delay)) : std::nullopt;
@@ -46,8 +61,8 @@ void RunBatchCommand(const BatchOptions& options) {
     InputFile input(options.input);
     // Failed rows are part of the output; an input that stops the run leaves no output file.
     AtomicOutputFile output(options.output);
-    const BatchSummary summary = RunBatch(input.Stream(), output.Stream(), coefficients, frequency);
-    if (input.Stream().bad()) throw Exception("cannot read the input");
+    const BatchSummary summary = RunBatchReading(input, output.Stream(), coefficients, frequency);
+    if (input.Stream().bad()) throw Exception("cannot read " + InputName(options.input));
     output.Commit();
     if (summary.failedRows > 0) {
         throw CommandFailed(std::to_string(summary.failedRows) + " of " + std::to_string(summary.rows) +

@@ -245,6 +245,11 @@ TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
     for (const auto& c : cases) {
         ExpectOneErrorLine(Run(Join({"batch"}, c.arguments), c.input), c.status, c.line);
     }
+    // A file that opens but cannot be read (on Linux, /proc/self/mem at offset 0).
+    if (std::filesystem::exists("/proc/self/mem")) {
+        ExpectOneErrorLine(Run({"batch", "--input", "/proc/self/mem", "--output", "out.csv"}), 1,
+                           "cannot read input file '/proc/self/mem': Input/output error");
+    }
     EXPECT_EQ(ReadText(directory_ / "in.csv"), "lat,lon,ut,month,day,f107\n");  // not overwritten
     // A run that stops leaves no output file, and an earlier one under the name as it was.
     EXPECT_FALSE(std::filesystem::exists(directory_ / "out.csv"));
