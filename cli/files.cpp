@@ -31,25 +31,6 @@ InputFile::InputFile(const std::string& name) : name_(name), stream_(&std::cin) 
     stream_ = file_.get();
 }
 
-OutputFile::OutputFile(const std::string& name) : name_(name), stream_(&std::cout) {
-    if (IsStandardStream(name)) return;
-    file_ = std::make_unique<std::ofstream>();
-    errno = 0;
-    file_->open(name, std::ios::binary | std::ios::trunc);
-    if (!file_->is_open()) throw Exception("cannot open output file '" + name + "': " + Reason());
-    stream_ = file_.get();
-}
-
-void OutputFile::Finish() {
-    errno = 0;
-    stream_->flush();
-    if (file_) file_->close();
-    if (!*stream_) {
-        const std::string target = file_ ? "output file '" + name_ + "'" : "standard output";
-        throw Exception("cannot write " + target + ": " + Reason());
-    }
-}
-
 bool SameExistingFile(const std::string& a, const std::string& b) {
     if (IsStandardStream(a) || IsStandardStream(b)) return false;
     std::error_code error;

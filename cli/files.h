@@ -1,10 +1,10 @@
-// The input and output streams of a command: a named file or standard input/output.
+// The input stream of a command (a named file or standard input), and a test for two names of
+// one file.
 #pragma once
 
 #include <fstream>
 #include <istream>
 #include <memory>
-#include <ostream>
 #include <string>
 
 namespace orvane::cli {
@@ -21,20 +21,6 @@ private:
     std::string name_;
     std::unique_ptr<std::ifstream> file_;
     std::istream* stream_;
-};
-
-// A named file created (or truncated) for writing, or standard output when the name is empty
-// or "-". Finish() flushes and raises Exception when anything could not be written.
-class OutputFile {
-public:
-    explicit OutputFile(const std::string& name);
-    std::ostream& Stream() { return *stream_; }
-    void Finish();
-
-private:
-    std::string name_;
-    std::unique_ptr<std::ofstream> file_;
-    std::ostream* stream_;
 };
 
 // True when both names are files and the same file (writing one would destroy the other).

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/files.h"
 #include "cli/group_delay.h"
 #include "cli/input_fields.h"
 #include "cli/option_texts.h"
 #include "model/tec_model.h"
+#include "platform/atomic_output.h"
 #include "platform/number_text.h"
 
 namespace orvane::cli {
@@ -36,9 +36,9 @@ void RunPoint(const PointOptions& options) {
     const long double tec = ComputeTec(inputs, options.coefficientFile);
     std::string text = FormatResultText(tec, kDecimalSeparator) + '\n';
     if (frequency) text += FormatResultText(GroupDelayMetres(tec, *frequency), kDecimalSeparator) + '\n';
-    OutputFile output("");  // standard output, with write errors reported
+    AtomicOutputFile output("");  // standard output, with write errors reported
     output.Stream() << text;
-    output.Finish();
+    output.Commit();
 }
 
 }  // namespace

@@ -29,7 +29,61 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-AtomicOutputFile::AtomicOutputFile(const std::string& name) : name_(name), stream_(&std::cout) {
+// Collects output in its own buffer and hands it on to another one, keeping the system's reason
+// for the first hand-over that failed: a stream only remembers that it failed, and by the time
+// the failure is reported errno has long been overwritten.
+class ReasonKeepingBuffer : public std::streambuf {
+public:
+    explicit ReasonKeepingBuffer(std::streambuf* target) : target_(target) {
+        setp(space_, space_ + sizeof space_);
+    }
+
+    // errno of the first failed write, EIO when the system gave none, 0 while all went well.
+    int FirstError() const { return firstError_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!HandOver()) return traits_type::eof();
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        return sputc(traits_type::to_char_type(c));
+    }
+
+    int sync() override {
+        if (!HandOver()) return -1;
+        errno = 0;
+        if (target_->pubsync() == 0) return 0;
+        Keep(errno);
+        return -1;
+    }
+
+private:
+    bool HandOver() {
+        const std::streamsize size = pptr() - pbase();
+        errno = 0;
+        const std::streamsize written = size > 0 ? target_->sputn(pbase(), size) : 0;
+        setp(space_, space_ + sizeof space_);
+        if (written == size) return true;
+        Keep(errno);
+        return false;
+    }
+
+    void Keep(int error) {
+        if (firstError_ == 0) firstError_ = error != 0 ? error : EIO;
+    }
+
+    std::streambuf* target_;
+    char space_[8192];
+    int firstError_ = 0;
+};
+
+AtomicOutputFile::AtomicOutputFile(const std::string& name) : name_(name) {
+    OpenTarget();
+    buffer_ = std::make_unique<ReasonKeepingBuffer>(file_ ? file_->rdbuf() : std::cout.rdbuf());
+    stream_ = std::make_unique<std::ostream>(buffer_.get());
+}
+
+void AtomicOutputFile::OpenTarget() {
+    const std::string& name = name_;
     if (name.empty() || name == "-") return;
     std::filesystem::path target(name);
     std::error_code ignored;
@@ -45,7 +99,6 @@ AtomicOutputFile::AtomicOutputFile(const std::string& name) : name_(name), strea
         file_ = std::make_unique<std::ofstream>(target, std::ios::binary);
         if (!file_->is_open())
             throw Exception("cannot write output file '" + name + "': " + Reason(errno));
-        stream_ = file_.get();
         return;
     }
     // Beside the target, so that the rename stays within one file system.
@@ -64,10 +117,11 @@ AtomicOutputFile::AtomicOutputFile(const std::string& name) : name_(name), strea
         Discard();
         throw Exception("cannot write output file '" + name + "': " + Reason(error));
     }
-    stream_ = file_.get();
 }
 
 AtomicOutputFile::~AtomicOutputFile() {
+    // What was written in place (standard output, a device) cannot be taken back: hand it on.
+    if (temporary_.empty() && stream_) stream_->flush();
     Discard();
 }
 
@@ -79,25 +133,23 @@ void AtomicOutputFile::Discard() noexcept {
 }
 
 void AtomicOutputFile::Commit() {
-    errno = 0;
     stream_->flush();
-    if (!file_) {
-        if (!*stream_) throw Exception("cannot write standard output: " + Reason(errno));
-        return;
+    int error = buffer_->FirstError();
+    if (file_) {
+        errno = 0;
+        file_->close();
+        if (error == 0 && !*file_) error = errno != 0 ? errno : EIO;
     }
-    file_->close();
-    if (!*file_) {
-        const int error = errno;
-        Discard();
-        throw Exception("cannot write output file '" + name_ + "': " + Reason(error));
-    }
-    if (temporary_.empty()) return;  // written in place
-    if (std::rename(temporary_.c_str(), renameTo_.c_str()) != 0) {
-        const int error = errno;
-        Discard();
-        throw Exception("cannot write output file '" + name_ + "': " + Reason(error));
-    }
+    if (error != 0) RaiseWriteError(error);
+    if (temporary_.empty()) return;  // standard output, or written in place
+    if (std::rename(temporary_.c_str(), renameTo_.c_str()) != 0) RaiseWriteError(errno);
     temporary_.clear();
+}
+
+void AtomicOutputFile::RaiseWriteError(int error) {
+    const std::string target = file_ ? "output file '" + name_ + "'" : "standard output";
+    Discard();
+    throw Exception("cannot write " + target + ": " + Reason(error));
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {

@@ -11,6 +11,8 @@
 
 namespace orvane {
 
+class ReasonKeepingBuffer;
+
 class AtomicOutputFile {
 public:
     // An empty name or "-" writes to standard output directly, and so is a device or a pipe
@@ -25,17 +27,21 @@ public:
     std::ostream& Stream() { return *stream_; }
 
     // Flushes, closes and renames the file to its name; raises Exception when anything could
-    // not be written (and removes the temporary file).
+    // not be written, with the system's reason for the first write that failed (and removes the
+    // temporary file).
     void Commit();
 
 private:
+    void OpenTarget();  // the temporary file, or the device written in place
     void Discard() noexcept;
+    [[noreturn]] void RaiseWriteError(int error);
 
     std::string name_;
     std::string temporary_;
     std::string renameTo_;  // the file itself, also when `name_` is a link to it
     std::unique_ptr<std::ofstream> file_;
-    std::ostream* stream_;
+    std::unique_ptr<ReasonKeepingBuffer> buffer_;  // in front of the file or standard output
+    std::unique_ptr<std::ostream> stream_;
 };
 
 // Writes the bytes to `path` through an AtomicOutputFile.

@@ -268,6 +268,11 @@ TEST_F(OrvaneBinary, WriteErrorsAreReported) {
                        "cannot write output file '/dev/full': No space left on device");
     ExpectOneErrorLine(testing::RunProgram(ORVANE_BINARY, {"batch"}, directory_.Path(), input, "/dev/full"), 1,
                        "cannot write standard output: No space left on device");
+    // Output that fails long before the end keeps the reason of the first failed write.
+    std::string rows = "lat,lon,ut,month,day,f107\n";
+    for (int i = 0; i < 3000; ++i) rows += "45,50,13.75,3,4,125.3\n";
+    ExpectOneErrorLine(testing::RunProgram(ORVANE_BINARY, {"batch"}, directory_.Path(), rows, "/dev/full"), 1,
+                       "cannot write standard output: No space left on device");
 }
 
 }  // namespace

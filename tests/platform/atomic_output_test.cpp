@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +68,25 @@ TEST(AtomicOutputFile, TheNameAppearsOnlyWhenComplete) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()), {}), 3);
     EXPECT_THROW(AtomicOutputFile((directory / "missing" / "out.txt").string()), Exception);
     EXPECT_THROW(AtomicOutputFile(directory.Path().string()), Exception);  // a directory
+}
+
+// A write that fails long before the end (a full disk) is reported with the system's reason,
+// however much was written after it, for a device written in place and for a new file alike.
+TEST(AtomicOutputFile, AFailedWriteIsReportedWithItsReason) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string full = std::strerror(ENOSPC);
+    const std::string line(99, 'x');
+    for (int lines : {1, 10'000}) {
+        try {
+            AtomicOutputFile out("/dev/full");
+            for (int i = 0; i < lines; ++i) out.Stream() << line << '\n';
+            out.Commit();
+            ADD_FAILURE() << lines << " lines: no error";
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()), "cannot write output file '/dev/full': " + full)
+                << lines << " lines";
+        }
+    }
 }
 
 }  // namespace
