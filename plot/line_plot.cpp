@@ -69,7 +69,12 @@ QImage DrawLinePlot(const std::vector<LineSeries>& series, const LinePlotStyle& 
     const bool yFixed = style.yMinimum && style.yMaximum;
     if (style.yMinimum) y.low = *style.yMinimum;
     if (style.yMaximum) y.high = *style.yMaximum;
-    if (!yFixed) WidenToTicks(y.low, y.high, 6);
+    if (!yFixed) {
+        WidenToTicks(y.low, y.high, 6);
+        // A bound that was asked for stays, also when a range of one value is widened.
+        if (style.yMinimum) y.low = *style.yMinimum;
+        if (style.yMaximum) y.high = *style.yMaximum;
+    }
     if (!(y.high > y.low)) y.high = y.low + 1.0;
 
     const double unit = style.height / 560.0;

@@ -94,7 +94,12 @@ void DataRange(const LatLonGrid& grid, const MapPictureStyle& style, double& low
     const bool fixed = style.minimum && style.maximum;
     if (style.minimum) low = *style.minimum;
     if (style.maximum) high = *style.maximum;
-    if (!fixed) WidenToTicks(low, high, 8);
+    if (!fixed) {
+        WidenToTicks(low, high, 8);
+        // A bound that was asked for stays, also when a range of one value is widened.
+        if (style.minimum) low = *style.minimum;
+        if (style.maximum) high = *style.maximum;
+    }
     if (!(high > low)) high = low + 1.0;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -130,6 +131,22 @@ TEST_F(Plot, MapHasTheRequestedSizeAndFollowsTheData) {
         if (luminance > high) high = luminance, lightest = x;
     }
     EXPECT_LT(darkest, lightest);
+}
+
+// A map of one value (TEC clamped to zero everywhere) keeps the colour range's asked-for
+// minimum: the value is drawn in the scale's first colour, not in the middle of a range widened
+// both ways.
+TEST_F(Plot, AOneValuePictureKeepsTheAskedForMinimum) {
+    LatLonGrid zeros = RampGrid(1.0);
+    std::fill(zeros.values.begin(), zeros.values.end(), 0.0);
+    MapPictureStyle style;
+    style.minimum = 0.0;
+    const QImage map = DrawLatLonMap(zeros, style);
+    const QColor first = ViridisColour(0.0);
+    long firstColour = 0;
+    for (int x = 0; x < map.width() * 3 / 4; ++x)  // the map, left of the colour bar
+        firstColour += map.pixelColor(x, map.height() / 2 + 7) == first;
+    EXPECT_GT(firstColour, map.width() / 4);
 }
 
 TEST_F(Plot, MapRejectsGridsItCannotDraw) {
