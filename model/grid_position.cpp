@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "model/tec_model.h"
+#include "model/grid_position.h"
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
 

@@ -340,23 +340,4 @@ std::vector<long double> TecGridEvaluator::EvaluateAt(float ut, unsigned threads
     return map;
 }
 
-std::vector<std::vector<long double>> TecGridEvaluator::EvaluateSeries(std::span<const float> uts,
-                                                                       unsigned threads) const {
-    std::vector<EpochProducts> epochs;
-    std::vector<std::vector<long double>> maps;
-    for (float ut : uts) {
-        epochs.push_back(EpochProductsAt(ut));
-        maps.emplace_back(PointCount());
-    }
-    const std::size_t rowTiles = RowTileCount();
-    const std::size_t partsPerMap = rowTiles * ColumnChunkCount();
-    RunJobs(uts.size() * partsPerMap, threads,
-            [&](std::size_t job) {
-                const std::size_t epoch = job / partsPerMap, part = job % partsPerMap;
-                EvaluatePart(epochs[epoch], part % rowTiles, part / rowTiles, maps[epoch].data());
-            },
-            {});
-    return maps;
-}
-
 }  // namespace orvane
