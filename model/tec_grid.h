@@ -16,12 +16,12 @@
 
 #include "model/coefficients.h"
 #include "model/tec_model.h"
+#include "platform/thread_pool.h"
 
 namespace orvane {
 
-// Called as the work goes on with the pieces of work done so far and their total. Calls are
-// serialised, but may come from any of the worker threads.
-using GridProgress = std::function<void(std::size_t partsDone, std::size_t partCount)>;
+// Called as the work goes on with the pieces of work done so far and their total.
+using GridProgress = JobProgress;
 
 class TecGridEvaluator {
 public:
