@@ -114,8 +114,7 @@ void RunIonex(const IonexOptions& options) {
     for (int map = 0; map < header.mapCount; ++map) {
         const float ut = static_cast<float>(static_cast<long double>(map) * interval / 3600.0L);
         const std::vector<long double> tec = grid.EvaluateAt(ut);
-        out.Stream() << IonexMapText(map + 1, IonexEpoch(header, map), kLatitudes, kLongitudes,
-                                     tec);
+        out.Stream() << IonexMapText(header, map, tec);
         progress.Update(static_cast<std::size_t>(map + 1),
                         static_cast<std::size_t>(header.mapCount));
     }

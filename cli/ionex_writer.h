@@ -43,12 +43,12 @@ struct IonexHeader {
 // text that does not fit its columns.
 std::string IonexHeaderText(const IonexHeader& header);
 
-// One "START OF TEC MAP" .. "END OF TEC MAP" block: `tec` holds the map row by row (latitude
-// nodes), each row over the longitude nodes, in TECU. Each value is written as round(10 * TEC);
+// Map `index` (0-based) of the header as one "START OF TEC MAP" .. "END OF TEC MAP" block, with
+// the header's epochs, axes and height: `tec` holds the map row by row (latitude nodes), each row
+// over the longitude nodes, in TECU. Each value is written as round(10 * TEC);
 // a value that IONEX cannot hold raises Exception: negative or not finite, beyond the I5 field
 // (over 9999.9 TECU), or 999.9 TECU, whose 9999 is the mark of a missing value.
-std::string IonexMapText(int mapNumber, const CalendarTime& epoch, const IonexAxis& latitude,
-                         const IonexAxis& longitude, std::span<const long double> tec);
+std::string IonexMapText(const IonexHeader& header, int index, std::span<const long double> tec);
 
 // The closing "END OF FILE" record.
 std::string IonexEndText();
