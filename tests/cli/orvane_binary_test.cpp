@@ -214,6 +214,25 @@ TEST_F(OrvaneBinary, BatchCountsFailedRowsAndExitsWithOne) {
     EXPECT_NE(run.out.find(",,f107: Floating point overflow\n"), std::string::npos);
 }
 
+// A record over the size limit is one failed row: the rows before and after it are written,
+// under the output's name.
+TEST_F(OrvaneBinary, BatchWritesEveryRowAroundARecordOverTheLimit) {
+    const std::string row = "45,50,13.75,3,4,125.3\n";
+    std::string input = "lat,lon,ut,month,day,f107\n";
+    for (int i = 0; i < 1000; ++i) input += row;
+    input += "\"" + std::string(2 << 20, 'x') + "\",1,2,3,4,5\n";
+    input += row;
+    WriteText(directory_ / "in.csv", input);
+    const ProgramRun run = Run({"batch", "--input", "in.csv", "--output", "out.csv"});
+    ExpectOneErrorLine(run, 1, "1 of 1002 rows failed (see the error column)");
+    const std::string out = ReadText(directory_ / "out.csv");
+    const std::string good = "45,50,13.75,3,4,125.3," + WindowResultText() + ",\n";
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1003);
+    EXPECT_TRUE(out.ends_with(",,,,,,,line 1002: a record longer than 1048576 bytes is not read "
+                              "(its fields are left empty)\n" + good))
+        << out.substr(out.size() - 300);
+}
+
 TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
     WriteText(directory_ / "in.csv", "lat,lon,ut,month,day,f107\n");
     WriteText(directory_ / "kept.csv", "earlier output\n");
