@@ -8,95 +8,7 @@ namespace {
 
 using Traits = std::istream::traits_type;
 
-// Collects the characters of one record (line ends outside quotes excluded) into fields. Past
-// the size limit it keeps nothing and only follows the quotes, so that the record's end is
-// found in constant memory.
-class RecordBuilder {
-public:
-    RecordBuilder(CsvRecord& record, std::size_t maxBytes) : record_(record), maxBytes_(maxBytes) {
-        record_.text.clear();
-        record_.fieldEnds.clear();
-        record_.overlong = false;
-        CurrentField().clear();
-    }
-
-    bool InQuotes() const { return state_ == State::Quoted; }
-
-    void Add(char c) {
-        Keep(c);
-        switch (state_) {
-            case State::Quoted:
-                if (c == '"') {
-                    state_ = State::QuoteInQuoted;
-                } else {
-                    KeepInField(c);
-                }
-                return;
-            case State::QuoteInQuoted:
-                if (c == '"') {  // a doubled quote stands for one
-                    KeepInField(c);
-                    state_ = State::Quoted;
-                    return;
-                }
-                break;
-            case State::FieldStart:
-                if (c == '"') {
-                    state_ = State::Quoted;
-                    return;
-                }
-                break;
-            case State::Unquoted:
-                break;
-        }
-        if (c == ',') {
-            EndField(record_.text.size() - 1);
-            state_ = State::FieldStart;
-        } else {
-            KeepInField(c);
-            state_ = State::Unquoted;
-        }
-    }
-
-    void Finish() {
-        EndField(record_.text.size());
-        record_.fields.resize(record_.FieldCount());
-    }
-
-private:
-    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
-
-    std::string& CurrentField() {
-        if (record_.fields.size() <= fieldCount_) record_.fields.resize(fieldCount_ + 1);
-        return record_.fields[fieldCount_];
-    }
-
-    void Keep(char c) {
-        if (record_.overlong) return;
-        record_.text += c;
-        if (record_.text.size() > maxBytes_) {
-            record_.overlong = true;
-            record_.text.clear();
-            record_.fields.clear();
-            record_.fieldEnds.clear();
-        }
-    }
-
-    void KeepInField(char c) {
-        if (!record_.overlong) CurrentField() += c;
-    }
-
-    void EndField(std::size_t end) {
-        if (record_.overlong) return;
-        record_.fieldEnds.push_back(end);
-        ++fieldCount_;
-        CurrentField().clear();
-    }
-
-    CsvRecord& record_;
-    const std::size_t maxBytes_;
-    State state_ = State::FieldStart;
-    std::size_t fieldCount_ = 0;
-};
+enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
 
 }  // namespace
 
@@ -125,7 +37,6 @@ std::string CsvReader::SkipByteOrderMark() {
 
 std::string_view CsvReader::ReadLineEnd(char c) {
     if (c == '\n') return "\n";
-    if (c != '\r') return {};
     std::streambuf& buffer = *in_.rdbuf();
     if (!Traits::eq_int_type(buffer.sgetc(), Traits::to_int_type('\n'))) return "\r";
     buffer.sbumpc();
@@ -133,22 +44,54 @@ std::string_view CsvReader::ReadLineEnd(char c) {
 }
 
 bool CsvReader::ReadRecord(CsvRecord& record) {
-    RecordBuilder builder(record, kMaxRecordBytes);
+    std::streambuf& buffer = *in_.rdbuf();
+    record.text.clear();
+    record.fieldEnds.clear();
+    std::size_t fieldCount = 0;
+    auto currentField = [&]() -> std::string& {
+        if (record.fields.size() <= fieldCount) record.fields.resize(fieldCount + 1);
+        return record.fields[fieldCount];
+    };
+    currentField().clear();
     recordLine_ = nextLine_;
+
+    // Past the size limit nothing more of the record is kept; only its quotes are followed, so
+    // that its end is found in constant memory.
+    bool overlong = false;
+    auto keepInText = [&](char c) {
+        if (overlong) [[unlikely]]
+            return;
+        record.text += c;
+        if (record.text.size() > kMaxRecordBytes) [[unlikely]] {
+            overlong = true;
+            record.text.clear();
+            record.fields.clear();
+            record.fieldEnds.clear();
+        }
+    };
+    auto keepInField = [&](char c) {
+        if (!overlong) [[likely]]
+            currentField() += c;
+    };
+
+    State state = State::FieldStart;
     bool readAnything = false;
     if (atInputStart_) {
         atInputStart_ = false;
-        for (const char c : SkipByteOrderMark()) {
+        // Bytes that begin a mark without completing it begin an unquoted field.
+        const std::string begun = SkipByteOrderMark();
+        if (!begun.empty()) {
+            record.text = begun;
+            currentField() = begun;
+            state = State::Unquoted;
             readAnything = true;
-            builder.Add(c);
         }
     }
-    std::streambuf& buffer = *in_.rdbuf();
     for (;;) {
         const Traits::int_type next = buffer.sbumpc();
         if (Traits::eq_int_type(next, Traits::eof())) {
             if (!readAnything) return false;
-            if (builder.InQuotes()) {
+            if (state == State::Quoted) {
                 throw Exception("line " + std::to_string(recordLine_) +
                                 ": a quoted field is not closed before the end of the input");
             }
@@ -156,16 +99,59 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
         }
         readAnything = true;
         const char c = Traits::to_char_type(next);
-        const std::string_view lineEnd = ReadLineEnd(c);
-        if (lineEnd.empty()) {
-            builder.Add(c);
+        if (c == '\n' || c == '\r') [[unlikely]] {
+            const std::string_view lineEnd = ReadLineEnd(c);
+            ++nextLine_;
+            if (state != State::Quoted) break;
+            for (const char e : lineEnd) {
+                keepInText(e);
+                keepInField(e);
+            }
             continue;
         }
-        ++nextLine_;
-        if (!builder.InQuotes()) break;
-        for (const char e : lineEnd) builder.Add(e);
+        keepInText(c);
+        switch (state) {
+            case State::Quoted:
+                if (c == '"') {
+                    state = State::QuoteInQuoted;
+                } else {
+                    keepInField(c);
+                }
+                continue;
+            case State::QuoteInQuoted:
+                if (c == '"') {  // a doubled quote stands for one
+                    keepInField(c);
+                    state = State::Quoted;
+                    continue;
+                }
+                break;
+            case State::FieldStart:
+                if (c == '"') {
+                    state = State::Quoted;
+                    continue;
+                }
+                break;
+            case State::Unquoted:
+                break;
+        }
+        if (c == ',') {
+            if (!overlong) {
+                record.fieldEnds.push_back(record.text.size() - 1);
+                ++fieldCount;
+                currentField().clear();
+            }
+            state = State::FieldStart;
+        } else {
+            keepInField(c);
+            state = State::Unquoted;
+        }
     }
-    builder.Finish();
+    if (!overlong) {
+        record.fieldEnds.push_back(record.text.size());
+        ++fieldCount;
+    }
+    record.fields.resize(overlong ? 0 : fieldCount);
+    record.overlong = overlong;
     return true;
 }
 

@@ -47,7 +47,7 @@ public:
 private:
     // The bytes at the start of the input that begin a byte-order mark without completing it.
     std::string SkipByteOrderMark();
-    // The line end that begins with `c` ("\r" may be followed by "\n"), or empty.
+    // The line end that begins with `c`, "\n" or "\r" (which may be followed by "\n").
     std::string_view ReadLineEnd(char c);
 
     std::istream& in_;
