@@ -95,4 +95,24 @@ void BM_CsvReadRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvReadRecord);
 
+// Records over the size limit are read to their end without being kept: bytes per second
+// through the reader for 8 records of 8 MiB each, quoted with commas and line breaks inside.
+void BM_CsvSkipOverlongRecords(benchmark::State& state) {
+    constexpr int kRecords = 8;
+    std::string field(8 << 20, 'x');
+    for (std::size_t i = 0; i < field.size(); i += 64) field[i] = i % 128 == 0 ? ',' : '\n';
+    std::string text;
+    for (int i = 0; i < kRecords; ++i) text += "\"" + field + "\",1,2\n";
+    orvane::cli::CsvRecord record;
+    for (auto _ : state) {
+        std::istringstream in(text);
+        orvane::cli::CsvReader reader(in);
+        int overlong = 0;
+        while (reader.ReadRecord(record)) overlong += record.overlong ? 1 : 0;
+        if (overlong != kRecords) state.SkipWithError("a record over the limit was not marked");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_CsvSkipOverlongRecords)->Unit(benchmark::kMillisecond);
+
 }  // namespace

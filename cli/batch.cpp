@@ -31,12 +31,10 @@ struct HeaderLayout {
     std::size_t columns = 0;
 };
 
-HeaderLayout ReadHeader(CsvRecord& header) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (!header.fields.empty() && header.fields[0].starts_with(kByteOrderMark)) {
-        header.fields[0].erase(0, kByteOrderMark.size());
-        header.text.erase(0, kByteOrderMark.size());
-        for (std::size_t& end : header.fieldEnds) end -= kByteOrderMark.size();
+HeaderLayout ReadHeader(const CsvRecord& header) {
+    if (header.overlong) {
+        throw Exception("line 1: the header is longer than " +
+                        std::to_string(CsvReader::kMaxRecordBytes) + " bytes");
     }
     HeaderLayout layout;
     layout.columns = header.FieldCount();
@@ -72,9 +70,14 @@ struct RowResult {
 
 RowResult ComputeRow(const CsvRecord& record, const HeaderLayout& layout,
                      const CoefficientSet& coefficients, std::optional<long double> frequencyHz) {
-    if (record.FieldCount() != layout.columns) {
-        throw Exception("the row has " + std::to_string(record.FieldCount()) + " fields, the header " +
-                        std::to_string(layout.columns));
+    if (record.FieldCount() < layout.columns) {
+        throw Exception("the row has " + std::to_string(record.FieldCount()) +
+                        " fields, the header " + std::to_string(layout.columns));
+    }
+    if (record.FieldCount() > layout.columns) {
+        throw Exception("the row has " + std::to_string(record.FieldCount()) +
+                        " fields, the header " + std::to_string(layout.columns) +
+                        "; the fields beyond the header follow the error column");
     }
     auto field = [&](Column c) -> std::string_view { return record.fields[layout.index[c]]; };
     const ModelInputs inputs = ReadModelInputs(
@@ -87,7 +90,48 @@ RowResult ComputeRow(const CsvRecord& record, const HeaderLayout& layout,
     return result;
 }
 
-bool IsBlankRecord(const CsvRecord& record) { return record.text.empty(); }
+bool IsBlankRecord(const CsvRecord& record) {
+    return record.text.empty() && !record.overlong;
+}
+
+std::string OverlongRecordMessage(std::size_t line) {
+    return "line " + std::to_string(line) + ": a record longer than " +
+           std::to_string(CsvReader::kMaxRecordBytes) +
+           " bytes is not read (its fields are left empty)";
+}
+
+struct OutputLine {
+    std::string text;
+    bool failed = false;
+};
+
+// The output line of one record: the header's columns of the record, the added columns, and
+// the record's fields beyond the header, so that no field of the input is lost.
+OutputLine MakeOutputLine(const CsvRecord& record, std::size_t line, const HeaderLayout& layout,
+                          const CoefficientSet& coefficients,
+                          std::optional<long double> frequencyHz) {
+    OutputLine output;
+    std::string& out = output.text;
+    out = record.FirstFieldsText(layout.columns);
+    try {
+        if (record.overlong) throw Exception(OverlongRecordMessage(line));
+        const RowResult result = ComputeRow(record, layout, coefficients, frequencyHz);
+        out += ',';
+        out += result.tec;
+        if (frequencyHz) {
+            out += ',';
+            out += result.delay;
+        }
+        out += ',';
+    } catch (const Exception& error) {
+        output.failed = true;
+        out += frequencyHz ? ",,," : ",,";
+        AppendCsvField(out, error.Message());
+        out += record.TextAfterFields(layout.columns);
+    }
+    out += '\n';
+    return output;
+}
 
 }  // namespace
 
@@ -100,31 +144,16 @@ BatchSummary RunBatch(std::istream& in, std::ostream& out, const CoefficientSet&
     }
     const HeaderLayout layout = ReadHeader(record);
 
-    std::string line = record.text;
-    line += frequencyHz ? ",tec,delay_m,error\n" : ",tec,error\n";
-    out << line;
+    out << record.text << (frequencyHz ? ",tec,delay_m,error\n" : ",tec,error\n");
 
     BatchSummary summary;
     while (reader.ReadRecord(record)) {
         if (IsBlankRecord(record)) continue;
         ++summary.rows;
-        line = record.FirstFieldsText(layout.columns);
-        try {
-            const RowResult result = ComputeRow(record, layout, coefficients, frequencyHz);
-            line += ',';
-            line += result.tec;
-            if (frequencyHz) {
-                line += ',';
-                line += result.delay;
-            }
-            line += ",\n";
-        } catch (const Exception& error) {
-            ++summary.failedRows;
-            line += frequencyHz ? ",,," : ",,";
-            AppendCsvField(line, error.Message());
-            line += '\n';
-        }
-        out << line;
+        const OutputLine output =
+            MakeOutputLine(record, reader.RecordLine(), layout, coefficients, frequencyHz);
+        if (output.failed) ++summary.failedRows;
+        out << output.text;
         if (!out) break;  // the caller reports the write error
     }
     return summary;

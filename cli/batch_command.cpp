@@ -25,10 +25,12 @@ struct BatchOptions {
     std::optional<std::string> delay;
 };
 
-constexpr const char* kBatchExamples = R"(Input: CSV with a header line naming the columns lat, lon, ut, month, day and f107
+constexpr const char* kBatchExamples =
+    R"(Input: CSV with a header line naming the columns lat, lon, ut, month, day and f107
 in any order; other columns are passed through. Output: the same rows with tec (and delay_m
 with --delay) and error appended. A row that cannot be computed gets an empty tec and its
-message in error; the run goes on, and the exit status is 1 if any row failed.
+message in error (fields beyond the header follow error); the run goes on, and the exit status
+is 1 if any row failed. A record over 1 MiB is such a row, with its fields left empty.
 
 Examples:
   orvane batch --input points.csv --output tec.csv

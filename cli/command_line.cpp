@@ -3,9 +3,11 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/errors.h"
+#include "cli/missing_values.h"
 
 namespace orvane::cli {
 
@@ -15,6 +17,7 @@ void RegisterCommands(CLI::App& app) {
     AddMapCommand(app);
     AddIonexCommand(app);
     AddCurveCommand(app);
+    RefuseOptionNamesAsValues(app);
 }
 
 namespace {
@@ -46,8 +49,11 @@ int RunCommandLine(int argc, const char* const* argv) {
         CLI::App app(kDescription, "orvane");
         RegisterCommands(app);
         app.require_subcommand(0, 1);  // one command a run: a second name is a mistake, not a chain
+        const std::vector<std::string> arguments = SplitEmptyOptionValues(argc, argv);
+        std::vector<const char*> pointers;
+        for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
         try {
-            app.parse(argc, argv);
+            app.parse(static_cast<int>(pointers.size()), pointers.data());
         } catch (const CLI::ParseError& error) {
             return ReportParseError(app, error);
         }

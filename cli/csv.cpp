@@ -4,20 +4,46 @@
 
 namespace orvane::cli {
 
+namespace {
+
+using Traits = std::istream::traits_type;
+
+enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+
+}  // namespace
+
 std::string CsvRecord::FirstFieldsText(std::size_t count) const {
-    if (count == FieldCount()) return text;
-    std::string out;
-    if (count < FieldCount()) {
-        out.assign(text, 0, fieldEnds[count - 1]);
-    } else {
-        out = text;
-        out.append(count - FieldCount(), ',');
+    if (count == 0) return {};
+    if (FieldCount() == 0) return std::string(count - 1, ',');  // overlong: every field empty
+    if (count <= FieldCount()) return text.substr(0, fieldEnds[count - 1]);
+    return text + std::string(count - FieldCount(), ',');
+}
+
+std::string_view CsvRecord::TextAfterFields(std::size_t count) const {
+    if (count == 0 || count >= FieldCount()) return {};
+    return std::string_view(text).substr(fieldEnds[count - 1]);
+}
+
+std::string CsvReader::SkipByteOrderMark() {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    std::streambuf& buffer = *in_.rdbuf();
+    std::string begun;
+    while (begun.size() < kMark.size() &&
+           Traits::eq_int_type(buffer.sgetc(), Traits::to_int_type(kMark[begun.size()]))) {
+        begun += Traits::to_char_type(buffer.sbumpc());
     }
-    return out;
+    return begun.size() == kMark.size() ? std::string() : begun;
+}
+
+std::string_view CsvReader::ReadLineEnd(char c) {
+    if (c == '\n') return "\n";
+    std::streambuf& buffer = *in_.rdbuf();
+    if (!Traits::eq_int_type(buffer.sgetc(), Traits::to_int_type('\n'))) return "\r";
+    buffer.sbumpc();
+    return "\r\n";
 }
 
 bool CsvReader::ReadRecord(CsvRecord& record) {
-    using Traits = std::istream::traits_type;
     std::streambuf& buffer = *in_.rdbuf();
     record.text.clear();
     record.fieldEnds.clear();
@@ -29,8 +55,38 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
     currentField().clear();
     recordLine_ = nextLine_;
 
-    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted } state = State::FieldStart;
+    // Past the size limit nothing more of the record is kept; only its quotes are followed, so
+    // that its end is found in constant memory.
+    bool overlong = false;
+    auto keepInText = [&](char c) {
+        if (overlong) [[unlikely]]
+            return;
+        record.text += c;
+        if (record.text.size() > kMaxRecordBytes) [[unlikely]] {
+            overlong = true;
+            record.text.clear();
+            record.fields.clear();
+            record.fieldEnds.clear();
+        }
+    };
+    auto keepInField = [&](char c) {
+        if (!overlong) [[likely]]
+            currentField() += c;
+    };
+
+    State state = State::FieldStart;
     bool readAnything = false;
+    if (atInputStart_) {
+        atInputStart_ = false;
+        // Bytes that begin a mark without completing it begin an unquoted field.
+        const std::string begun = SkipByteOrderMark();
+        if (!begun.empty()) {
+            record.text = begun;
+            currentField() = begun;
+            state = State::Unquoted;
+            readAnything = true;
+        }
+    }
     for (;;) {
         const Traits::int_type next = buffer.sbumpc();
         if (Traits::eq_int_type(next, Traits::eof())) {
@@ -43,26 +99,28 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
         }
         readAnything = true;
         const char c = Traits::to_char_type(next);
-        if (c == '\n') {
+        if (c == '\n' || c == '\r') [[unlikely]] {
+            const std::string_view lineEnd = ReadLineEnd(c);
             ++nextLine_;
             if (state != State::Quoted) break;
+            for (const char e : lineEnd) {
+                keepInText(e);
+                keepInField(e);
+            }
+            continue;
         }
-        record.text += c;
-        if (record.text.size() > kMaxRecordBytes) {
-            throw Exception("line " + std::to_string(recordLine_) + ": a record longer than " +
-                            std::to_string(kMaxRecordBytes) + " bytes (a quote not closed?)");
-        }
+        keepInText(c);
         switch (state) {
             case State::Quoted:
                 if (c == '"') {
                     state = State::QuoteInQuoted;
                 } else {
-                    currentField() += c;
+                    keepInField(c);
                 }
                 continue;
             case State::QuoteInQuoted:
                 if (c == '"') {  // a doubled quote stands for one
-                    currentField() += c;
+                    keepInField(c);
                     state = State::Quoted;
                     continue;
                 }
@@ -77,24 +135,23 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
                 break;
         }
         if (c == ',') {
-            record.fieldEnds.push_back(record.text.size() - 1);
-            ++fieldCount;
-            currentField().clear();
+            if (!overlong) {
+                record.fieldEnds.push_back(record.text.size() - 1);
+                ++fieldCount;
+                currentField().clear();
+            }
             state = State::FieldStart;
         } else {
-            currentField() += c;
+            keepInField(c);
             state = State::Unquoted;
         }
     }
-    // A "\r" before the line end belongs to the line end.
-    if (!record.text.empty() && record.text.back() == '\r' && state != State::Quoted) {
-        record.text.pop_back();
-        std::string& last = currentField();
-        if (!last.empty() && last.back() == '\r') last.pop_back();
+    if (!overlong) {
+        record.fieldEnds.push_back(record.text.size());
+        ++fieldCount;
     }
-    record.fieldEnds.push_back(record.text.size());
-    ++fieldCount;
-    record.fields.resize(fieldCount);
+    record.fields.resize(overlong ? 0 : fieldCount);
+    record.overlong = overlong;
     return true;
 }
 

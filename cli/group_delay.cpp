@@ -40,9 +40,20 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-[[noreturn]] void RaiseBadFrequency(std::string_view text) {
+// The first-order delay holds for frequencies far above the plasma frequency of the ionosphere
+// (at most some 15 MHz). The range also catches a frequency given in Hz or kHz instead of MHz.
+constexpr long double kLowestMegahertz = 100.0L;
+constexpr long double kHighestMegahertz = 100000.0L;
+
+[[noreturn]] void RaiseNoFrequency(std::string_view text) {
     throw UsageError("--delay: '" + std::string(text) +
-                     "' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a positive frequency in MHz");
+                     "' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a frequency in MHz");
+}
+
+[[noreturn]] void RaiseFrequencyOutOfRange(std::string_view text) {
+    throw UsageError("--delay: " + std::string(text) +
+                     " MHz is outside 100 MHz to 100 GHz (100 to 100000 MHz), where the "
+                     "first-order delay holds");
 }
 
 }  // namespace
@@ -55,14 +66,12 @@ long double ParseDelayFrequency(std::string_view text) {
     try {
         megahertz = ParseFloatText(text, kDecimalSeparator);
     } catch (const EConvertError&) {
-        RaiseBadFrequency(text);
+        RaiseNoFrequency(text);
     }
-    const long double hertz = megahertz * 1e6L;
-    // The square must stay a positive finite number for the delay to be one.
-    if (!(megahertz > 0) || !std::isfinite(hertz * hertz) || hertz * hertz == 0) {
-        RaiseBadFrequency(text);
+    if (!(megahertz >= kLowestMegahertz && megahertz <= kHighestMegahertz)) {
+        RaiseFrequencyOutOfRange(text);
     }
-    return hertz;
+    return megahertz * 1e6L;
 }
 
 long double GroupDelayMetres(long double tecu, long double frequencyHz) {

@@ -5,17 +5,40 @@
 
 namespace orvane::cli {
 
+// Each help gives the usual range and, after "accepted:", what the model takes without an error
+// (the window passes values outside its labels to the model too).
 void AddModelInputOptions(CLI::App& command, ModelInputTexts& texts) {
-    command.add_option("--lat", texts.latitude, "latitude in degrees, north positive (-90 to 90)")
-        ->required()->type_name("DEG");
-    command.add_option("--lon", texts.longitude, "longitude in degrees, east positive (-180 to 180)")
-        ->required()->type_name("DEG");
-    command.add_option("--ut", texts.ut, "universal time in hours (0 to below 24)")
-        ->required()->type_name("HOURS");
-    command.add_option("--month", texts.month, "month (1 to 12)")->required()->type_name("INT");
-    command.add_option("--day", texts.day, "day of the month (1 to 31)")->required()->type_name("INT");
-    command.add_option("--f107", texts.f107, "F10.7 solar radio flux index (50 to 300)")
-        ->required()->type_name("FLUX");
+    command
+        .add_option("--lat", texts.latitude,
+                    "latitude in degrees, north positive (-90 to 90; accepted: any value, beyond "
+                    "+-70 the value at +-70)")
+        ->required()
+        ->type_name("DEG");
+    command
+        .add_option("--lon", texts.longitude,
+                    "longitude in degrees, east positive (-180 to 180; accepted: above -210 and "
+                    "below 540)")
+        ->required()
+        ->type_name("DEG");
+    command
+        .add_option("--ut", texts.ut,
+                    "universal time in hours (0 to 24; accepted: above -25 up to 25)")
+        ->required()
+        ->type_name("HOURS");
+    command.add_option("--month", texts.month, "month (1 to 12; accepted: 13 with a day up to 14)")
+        ->required()
+        ->type_name("INT");
+    command
+        .add_option("--day", texts.day, "day of the month (1 to 31; accepted: any whole number)")
+        ->required()
+        ->type_name("INT");
+    command
+        .add_option(
+            "--f107", texts.f107,
+            "F10.7 solar radio flux index (fitted for 70 to 220; accepted: any value short of "
+            "overflow)")
+        ->required()
+        ->type_name("FLUX");
 }
 
 ModelInputs ReadModelInputOptions(const ModelInputTexts& texts) {
@@ -44,9 +67,10 @@ void AddOutputOption(CLI::App& command, std::string& file, const std::string& wh
 }
 
 void AddDelayOption(CLI::App& command, std::optional<std::string>& frequency) {
-    command.add_option("--delay", frequency,
-                       "also the first-order group delay in metres at FREQ: L1, L2, L5, E1, E5a, E5b "
-                       "or a frequency in MHz")
+    command
+        .add_option("--delay", frequency,
+                    "also the first-order group delay in metres at FREQ: L1, L2, L5, E1, E5a, E5b "
+                    "or a frequency in MHz from 100 to 100000 (100 MHz to 100 GHz)")
         ->type_name("FREQ");
 }
 

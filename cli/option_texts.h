@@ -31,7 +31,7 @@ void AddDateOption(CLI::App& command, std::string& date);
 // --output FILE, standard output when not given.
 void AddOutputOption(CLI::App& command, std::string& file, const std::string& what = "output file");
 
-// --delay FREQ: a signal name or a frequency in MHz.
+// --delay FREQ: a signal name or a frequency from 100 to 100000 MHz.
 void AddDelayOption(CLI::App& command, std::optional<std::string>& frequency);
 
 }  // namespace orvane::cli

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "cli/csv.h"
 #include "cli/group_delay.h"
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
@@ -86,17 +87,61 @@ TEST(RunBatch, ReportsAFailedRowInItsErrorColumnAndGoesOn) {
               "(greater than -210 and less than 540 degrees)\n"
               "45,50,13.75,3,4,1E39,,f107: Floating point overflow\n"
               "45,50,13.75,3,4,,,\"the row has 5 fields, the header 6\"\n"
-              "45,50,13.75,3,4,125.3,,\"the row has 7 fields, the header 6\"\n"
+              "45,50,13.75,3,4,125.3,,\"the row has 7 fields, the header 6; the fields beyond the "
+              "header follow the error column\",extra\n"
               "45,50,13.75,3,4,125.3," + good + ",\n");
     EXPECT_EQ(batch.summary.rows, 8u);
     EXPECT_EQ(batch.summary.failedRows, 6u);
 }
 
-TEST(RunBatch, ReadsWindowsLineEndsAByteOrderMarkAndSkipsBlankLines) {
+TEST(RunBatch, ReadsLineEndsByteOrderMarksAndQuotedHeadersAndSkipsBlankLines) {
     const std::string good = TecText(45, 50, 13.75f, 3, 4, 125.3f);
-    const Batch batch = RunOn("\xEF\xBB\xBFlat, lon, ut, month, day, f107\r\n\r\n45,50,13.75,3,4,125.3\r\n\n");
-    EXPECT_EQ(batch.out, "lat, lon, ut, month, day, f107,tec,error\n45,50,13.75,3,4,125.3," + good + ",\n");
-    EXPECT_EQ(batch.summary.rows, 1u);
+    const struct {
+        const char* input;
+        const char* header;
+    } cases[] = {
+        {"\xEF\xBB\xBFlat, lon, ut, month, day, f107\r\n\r\n45,50,13.75,3,4,125.3\r\n\n",
+         "lat, lon, ut, month, day, f107"},
+        {"\xEF\xBB\xBF\"lat\",\"lon\",\"ut\",\"month\",\"day\",\"f107\"\n45,50,13.75,3,4,125.3\n",
+         "\"lat\",\"lon\",\"ut\",\"month\",\"day\",\"f107\""},
+        {"lat,lon,ut,month,day,f107\r45,50,13.75,3,4,125.3\r\r", "lat,lon,ut,month,day,f107"},
+        {"\xEF\xBB\xBFlat,lon,ut,month,day,f107\r45,50,13.75,3,4,125.3", "lat,lon,ut,month,day,f107"},
+    };
+    for (const auto& c : cases) {
+        const Batch batch = RunOn(c.input);
+        EXPECT_EQ(batch.out, std::string(c.header) + ",tec,error\n45,50,13.75,3,4,125.3," + good + ",\n")
+            << c.input;
+        EXPECT_EQ(batch.summary.rows, 1u);
+    }
+}
+
+// A record over the limit is one failed row with the header's columns empty; the rows around
+// it are computed, so the output has a row for every row of the input.
+TEST(RunBatch, ARecordOverTheLimitIsAFailedRow) {
+    const std::string good = TecText(45, 50, 13.75f, 3, 4, 125.3f);
+    const std::string row = "45,50,13.75,3,4,125.3";
+    const std::string overlong = "\"" + std::string(CsvReader::kMaxRecordBytes, '\n') + "\",1,2,3,4,5";
+    const Batch batch = RunOn("site,lat,lon,ut,month,day,f107\nA," + row + "\n" + overlong + "\nB," + row + "\n");
+    const std::string error =
+        ",,,,,,,,line 3: a record longer than 1048576 bytes is not read (its fields are left "
+        "empty)\n";
+    EXPECT_EQ(batch.out, "site,lat,lon,ut,month,day,f107,tec,error\nA," + row + "," + good + ",\n" + error +
+                             "B," + row + "," + good + ",\n");
+    EXPECT_EQ(batch.summary.rows, 3u);
+    EXPECT_EQ(batch.summary.failedRows, 1u);
+    // With the delay column, the row has one empty field more.
+    const Batch delay = RunOn("lat,lon,ut,month,day,f107\n" + overlong + "\n", 1575.42e6L);
+    EXPECT_TRUE(delay.out.starts_with("lat,lon,ut,month,day,f107,tec,delay_m,error\n,,,,,,,,line 2: "))
+        << delay.out;
+}
+
+TEST(RunBatch, RejectsAHeaderOverTheLimit) {
+    try {
+        RunOn("lat,lon,ut,month,day,f107," + std::string(CsvReader::kMaxRecordBytes, 'x') + "\n");
+        ADD_FAILURE() << "accepted";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "line 1: the header is longer than 1048576 bytes");
+    }
 }
 
 TEST(RunBatch, RejectsAHeaderItCannotUse) {

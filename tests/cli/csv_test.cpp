@@ -27,6 +27,14 @@ TEST(CsvReader, SplitsRecordsAndFields) {
     } cases[] = {
         {"a,b,c\n1,2,3\n", {{"a", "b", "c"}, {"1", "2", "3"}}, {"a,b,c", "1,2,3"}},
         {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}, {"a,b", "1,2"}},
+        {"a,b\r1,2\r", {{"a", "b"}, {"1", "2"}}, {"a,b", "1,2"}},  // line ends of "\r" alone
+        {"a\r\nb\rc\nd", {{"a"}, {"b"}, {"c"}, {"d"}}, {"a", "b", "c", "d"}},
+        {"a\r\rb\r", {{"a"}, {""}, {"b"}}, {"a", "", "b"}},
+        {"\"x\ry\",b\r", {{"x\ry", "b"}}, {"\"x\ry\",b"}},
+        {"\xEF\xBB\xBF\"lat\",\"lon\"\n", {{"lat", "lon"}}, {"\"lat\",\"lon\""}},
+        {"\xEF\xBB\xBF" "a\n\xEF\xBB\xBF" "b\n", {{"a"}, {"\xEF\xBB\xBF" "b"}}, {"a", "\xEF\xBB\xBF" "b"}},
+        {"\xEF\xBB\"q\"\n", {{"\xEF\xBB\"q\""}}, {"\xEF\xBB\"q\""}},  // not a whole mark: text
+        {"\xEF\xBB\xBF", {}, {}},
         {"a,b\n1,2", {{"a", "b"}, {"1", "2"}}, {"a,b", "1,2"}},  // no line end at the end
         {",\n", {{"", ""}}, {","}},
         {"\n", {{""}}, {""}},
@@ -48,18 +56,70 @@ TEST(CsvReader, SplitsRecordsAndFields) {
 }
 
 TEST(CsvReader, NamesTheLineOfARecord) {
-    std::istringstream in("h\n\"a\nb\"\nc\n");
-    CsvReader reader(in);
-    CsvRecord record;
-    std::vector<std::size_t> lines;
-    while (reader.ReadRecord(record)) lines.push_back(reader.RecordLine());
-    EXPECT_EQ(lines, (std::vector<std::size_t>{1, 2, 4}));
+    const struct {
+        const char* input;
+        std::vector<std::size_t> lines;
+    } cases[] = {
+        {"h\n\"a\nb\"\nc\n", {1, 2, 4}},
+        {"h\r\n\"a\r\nb\"\r\nc\r\n", {1, 2, 4}},
+        {"h\r\"a\rb\"\rc\r", {1, 2, 4}},
+        {"h\r\n\n\rc", {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.input);
+        CsvReader reader(in);
+        CsvRecord record;
+        std::vector<std::size_t> lines;
+        while (reader.ReadRecord(record)) lines.push_back(reader.RecordLine());
+        EXPECT_EQ(lines, c.lines) << c.input;
+    }
 }
 
-TEST(CsvReader, RejectsAnOpenQuoteAndOverlongRecords) {
+TEST(CsvReader, RejectsAQuoteOpenAtTheEnd) {
     EXPECT_THROW(ReadAll("a\n\"never closed\n1,2\n"), Exception);
-    EXPECT_THROW(ReadAll(std::string(CsvReader::kMaxRecordBytes + 1, 'x')), Exception);
-    EXPECT_NO_THROW(ReadAll(std::string(CsvReader::kMaxRecordBytes, 'x') + "\n"));
+    EXPECT_THROW(ReadAll("a\n\"" + std::string(CsvReader::kMaxRecordBytes + 1, 'x')), Exception);
+}
+
+// A record over the limit is read to its end, line ends in quotes included, and marked with
+// nothing of it kept; the records after it are read as usual.
+TEST(CsvReader, SkipsARecordOverTheLimitToItsEnd) {
+    const std::string atLimit(CsvReader::kMaxRecordBytes, 'x');
+    const std::string quotedOver =
+        "\"" + std::string(CsvReader::kMaxRecordBytes, ',') + "\n,\"\"\r\n\",y";
+    const struct {
+        std::string input;
+        std::vector<bool> overlong;
+        std::vector<std::size_t> lines;
+    } cases[] = {
+        {"a\n" + atLimit + "\nb,c\n", {false, false, false}, {1, 2, 3}},
+        {"a\n" + atLimit + "x\nb,c\n", {false, true, false}, {1, 2, 3}},
+        {"a\n" + atLimit + "x\r\nb,c\r\n", {false, true, false}, {1, 2, 3}},
+        {"a\n" + atLimit + "x\rb,c", {false, true, false}, {1, 2, 3}},
+        {"a\n" + quotedOver + "\nb,c\n", {false, true, false}, {1, 2, 5}},
+        {std::string(CsvReader::kMaxRecordBytes * 3, ',') + "\nb,c\n", {true, false}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.input);
+        CsvReader reader(in);
+        CsvRecord record;
+        std::vector<bool> overlong;
+        std::vector<std::size_t> lines;
+        std::vector<std::string> lastFields;
+        while (reader.ReadRecord(record)) {
+            overlong.push_back(record.overlong);
+            lines.push_back(reader.RecordLine());
+            lastFields = record.fields;
+            if (record.overlong) {
+                EXPECT_EQ(record.text, "");
+                EXPECT_EQ(record.FieldCount(), 0u);
+            }
+        }
+        EXPECT_EQ(overlong, c.overlong) << c.input.substr(0, 8);
+        EXPECT_EQ(lines, c.lines) << c.input.substr(0, 8);
+        EXPECT_EQ(lastFields, (std::vector<std::string>{"b", "c"})) << c.input.substr(0, 8);
+    }
+    // The last record over the limit.
+    EXPECT_TRUE(ReadAll("a\n" + atLimit + "x").back().overlong);
 }
 
 TEST(CsvRecord, FirstFieldsTextCutsOrPads) {

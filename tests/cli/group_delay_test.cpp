@@ -18,22 +18,38 @@ TEST(ParseDelayFrequency, KnowsTheSignalsAndReadsMegahertz) {
         {"L1", 1575.42e6L}, {"l1", 1575.42e6L}, {"L2", 1227.60e6L}, {"L5", 1176.45e6L},
         {"E1", 1575.42e6L}, {"E5a", 1176.45e6L}, {"e5A", 1176.45e6L}, {"E5b", 1207.14e6L},
         {"1575.42", 1575.42L * 1e6L}, {" 400 ", 400e6L}, {"1E3", 1e9L},
+        {"100", 100e6L}, {"1E5", 1e11L}, {"100000", 1e11L},  // the ends of the range
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseDelayFrequency(c.text), c.hertz) << c.text;
     }
 }
 
-TEST(ParseDelayFrequency, RejectsWhatIsNoPositiveFrequency) {
-    for (const char* text : {"", "L3", "E5", "0", "-1575.42", "-0", "1575,42", "abc", "1E-5000",
-                             "1E-2500", "1E2470", "1E4000"}) {
+TEST(ParseDelayFrequency, RejectsWhatIsNoFrequency) {
+    for (const char* text : {"", "L3", "E5", "1575,42", "abc", "1E5000", "1 MHz", "NaN"}) {
         try {
             ParseDelayFrequency(text);
             ADD_FAILURE() << "accepted " << text;
         } catch (const UsageError& error) {
             EXPECT_EQ(error.Message(), "--delay: '" + std::string(text) +
                                            "' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a "
-                                           "positive frequency in MHz");
+                                           "frequency in MHz");
+        }
+    }
+}
+
+// Frequencies in Hz or kHz, or too low for the first-order formula, are refused, not taken as
+// MHz.
+TEST(ParseDelayFrequency, RejectsFrequenciesOutsideTheRangeOfTheFirstOrderDelay) {
+    for (const char* text : {"1575.42e6", "1575420", "10.7", "99.999", "100000.01", "1E6", "0",
+                             "-0", "-1575.42", "1E-2500", "1E2470", "1E4000"}) {
+        try {
+            ParseDelayFrequency(text);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const UsageError& error) {
+            EXPECT_EQ(error.Message(), "--delay: " + std::string(text) +
+                                           " MHz is outside 100 MHz to 100 GHz (100 to 100000 "
+                                           "MHz), where the first-order delay holds");
         }
     }
 }

@@ -28,6 +28,16 @@ std::vector<std::string> Join(std::vector<std::string> first, const std::vector<
     return first;
 }
 
+// The point command on the default inputs with one of them changed.
+std::vector<std::string> PointWith(const std::string& option, const std::string& value) {
+    std::vector<std::string> arguments{"point"};
+    for (std::size_t i = 0; i < kDefaultInputs.size(); i += 2) {
+        arguments.push_back(kDefaultInputs[i]);
+        arguments.push_back(kDefaultInputs[i] == option ? value : kDefaultInputs[i + 1]);
+    }
+    return arguments;
+}
+
 std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -127,7 +137,13 @@ TEST_F(OrvaneBinary, PointReportsEveryErrorOnOneLine) {
          "Longitude 540 is outside the range the model covers (greater than -210 and less than 540 degrees)"},
         {{"--month", "14"}, 1, nullptr},  // a model range error, worded by the model
         {{"--delay", "L3"}, 2,
-         "--delay: 'L3' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a positive frequency in MHz"},
+         "--delay: 'L3' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a frequency in MHz"},
+        {{"--delay", "1575.42e6"}, 2,
+         "--delay: 1575.42e6 MHz is outside 100 MHz to 100 GHz (100 to 100000 MHz), where the first-order "
+         "delay holds"},
+        {{"--delay", "10.7"}, 2,
+         "--delay: 10.7 MHz is outside 100 MHz to 100 GHz (100 to 100000 MHz), where the first-order delay "
+         "holds"},
         {{"--coefficients", "missing.bin"}, 1, "Cannot open coefficient file 'missing.bin': No such file or directory"},
         {{"--colour"}, 2, "The following argument was not expected: --colour (see --help)"},
         {{"--lat", "1", "--lat", "2"}, 2, "--lat: At Most 1 required but received 2 (see --help)"},
@@ -153,6 +169,100 @@ TEST_F(OrvaneBinary, PointReportsEveryErrorOnOneLine) {
         }
     }
     ExpectOneErrorLine(Run({"point", "--lat", "45"}), 2, "--lon is required (see --help)");
+}
+
+// An option whose value is empty or left out is the option named in the error, whichever
+// option follows it.
+TEST_F(OrvaneBinary, AMissingValueNamesItsOption) {
+    const std::vector<std::string> point = Join({"point"}, kDefaultInputs);
+    const std::vector<std::string> map = {"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150"};
+    const std::vector<std::string> ionex = {"ionex", "--date", "2026-03-21", "--f107", "150"};
+    const std::vector<std::string> curve = {"curve", "--over", "day", "--lat", "45", "--lon", "50",
+                                            "--date", "2026-03-21", "--f107", "150", "--ut", "12"};
+    const struct {
+        std::vector<std::string> command;
+        std::string option;
+        std::string emptyMessage;  // for "--option=" and "--option ''"
+    } cases[] = {
+        {point, "--lat", "'' is not a valid floating point value"},
+        {point, "--lon", "'' is not a valid floating point value"},
+        {point, "--ut", "'' is not a valid floating point value"},
+        {point, "--month", "'' is not a valid integer value"},
+        {point, "--day", "'' is not a valid integer value"},
+        {point, "--f107", "'' is not a valid floating point value"},
+        {point, "--delay", "'' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a frequency in MHz"},
+        {map, "--date", "'' is not a date of the calendar (YYYY-MM-DD)"},
+        {map, "--ut", "'' is not a valid floating point value"},
+        {map, "--f107", "'' is not a valid floating point value"},
+        {map, "--lat-step", "'' is not a valid floating point value"},
+        {map, "--lon-step", "'' is not a valid floating point value"},
+        {ionex, "--date", "'' is not a date of the calendar (YYYY-MM-DD)"},
+        {ionex, "--f107", "'' is not a valid floating point value"},
+        {ionex, "--interval", "'' is not a valid floating point value"},
+        {curve, "--lat", "'' is not a valid floating point value"},
+        {curve, "--lon", "'' is not a valid floating point value"},
+        {curve, "--date", "'' is not a date of the calendar (YYYY-MM-DD)"},
+        {curve, "--ut", "'' is not a valid floating point value"},
+        {curve, "--f107", "'' is not a valid floating point value"},
+    };
+    for (const auto& c : cases) {
+        // The command's other options and their values; the option under test goes first, so
+        // that its value would be the next option.
+        const std::string name = c.command.front();
+        std::vector<std::string> rest;
+        for (std::size_t i = 1; i + 1 < c.command.size(); i += 2) {
+            if (c.command[i] != c.option) rest = Join(rest, {c.command[i], c.command[i + 1]});
+        }
+        const std::string next = rest.front();
+        const std::string line = c.option + ": " + c.emptyMessage;
+        ExpectOneErrorLine(Run(Join({name, c.option + "="}, rest)), 2, line);
+        ExpectOneErrorLine(Run(Join({name, c.option, ""}, rest)), 2, line);
+        ExpectOneErrorLine(Run(Join(Join({name}, rest), {c.option + "="})), 2, line);
+        ExpectOneErrorLine(Run(Join({name, c.option}, rest)), 2,
+                           c.option + ": the value is missing ('" + next + "' is the next option) (see --help)");
+    }
+    // Options that are no numbers say the same.
+    ExpectOneErrorLine(Run({"batch", "--output", "--delay", "L1"}), 2,
+                       "--output: the value is missing ('--delay' is the next option) (see --help)");
+    ExpectOneErrorLine(Run(Join({"point", "--coefficients"}, kDefaultInputs)), 2,
+                       "--coefficients: the value is missing ('--lat' is the next option) (see --help)");
+    // A value that is an option's name joined to its own value is still that option.
+    ExpectOneErrorLine(Run({"point", "--lat", "--lon=50", "--ut", "1", "--month", "3", "--day", "4", "--f107", "70"}), 2,
+                       "--lat: the value is missing ('--lon=50' is the next option) (see --help)");
+    // A value at the end is missing as before.
+    ExpectOneErrorLine(Run(Join({"point", "--lon", "50", "--ut", "1", "--month", "3", "--day", "4", "--f107", "70"},
+                                {"--lat"})),
+                       2, "--lat: 1 required DEG missing (see --help)");
+}
+
+// The help of point gives for each input the values that are taken; values at the ends of
+// those ranges are computed and values beyond them refused.
+TEST_F(OrvaneBinary, PointHelpGivesTheRangesThatAreTaken) {
+    const ProgramRun help = Run({"point", "--help"});
+    const struct {
+        const char* option;
+        const char* helpText;
+        std::vector<std::string> taken, refused;
+    } cases[] = {
+        {"--ut", "(0 to 24; accepted: above -25 up to 25)", {"0", "24", "25", "-24.99"}, {"25.01", "-25"}},
+        {"--lon", "(-180 to 180; accepted: above -210 and below 540)", {"-209.9", "539.9"}, {"-210", "540"}},
+        {"--lat", "(-90 to 90; accepted: any value, beyond +-70 the value at +-70)", {"-1000", "1E30"}, {}},
+        {"--month", "(1 to 12; accepted: 13 with a day up to 14)", {"1", "12", "13"}, {"0", "14"}},
+        {"--day", "(1 to 31; accepted: any whole number)", {"-2147483648", "2147483647"}, {}},
+        {"--f107", "(fitted for 70 to 220; accepted: any value short of overflow)", {"-1000", "0", "1000"}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(help.out.find(c.helpText), std::string::npos) << c.option << "\n" << help.out;
+        for (const std::string& value : c.taken) {
+            const ProgramRun run = Run(PointWith(c.option, value));
+            EXPECT_EQ(run.exitStatus, 0) << c.option << " " << value << ": " << run.err;
+        }
+        for (const std::string& value : c.refused) {
+            const ProgramRun run = Run(PointWith(c.option, value));
+            EXPECT_EQ(run.exitStatus, 1) << c.option << " " << value;
+            EXPECT_NE(run.err.find("is outside the range the model covers"), std::string::npos) << run.err;
+        }
+    }
 }
 
 TEST_F(OrvaneBinary, CommandLineMistakesAreOneLine) {
@@ -214,6 +324,25 @@ TEST_F(OrvaneBinary, BatchCountsFailedRowsAndExitsWithOne) {
     EXPECT_NE(run.out.find(",,f107: Floating point overflow\n"), std::string::npos);
 }
 
+// A record over the size limit is one failed row: the rows before and after it are written,
+// under the output's name.
+TEST_F(OrvaneBinary, BatchWritesEveryRowAroundARecordOverTheLimit) {
+    const std::string row = "45,50,13.75,3,4,125.3\n";
+    std::string input = "lat,lon,ut,month,day,f107\n";
+    for (int i = 0; i < 1000; ++i) input += row;
+    input += "\"" + std::string(2 << 20, 'x') + "\",1,2,3,4,5\n";
+    input += row;
+    WriteText(directory_ / "in.csv", input);
+    const ProgramRun run = Run({"batch", "--input", "in.csv", "--output", "out.csv"});
+    ExpectOneErrorLine(run, 1, "1 of 1002 rows failed (see the error column)");
+    const std::string out = ReadText(directory_ / "out.csv");
+    const std::string good = "45,50,13.75,3,4,125.3," + WindowResultText() + ",\n";
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1003);
+    EXPECT_TRUE(out.ends_with(",,,,,,,line 1002: a record longer than 1048576 bytes is not read "
+                              "(its fields are left empty)\n" + good))
+        << out.substr(out.size() - 300);
+}
+
 TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
     WriteText(directory_ / "in.csv", "lat,lon,ut,month,day,f107\n");
     WriteText(directory_ / "kept.csv", "earlier output\n");
@@ -239,8 +368,9 @@ TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
          "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order)"},
         {{"--output", "kept.csv"}, "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n\"1,2\n", 1,
          "line 3: a quoted field is not closed before the end of the input"},
-        {{"--delay", "0"}, "", 2,
-         "--delay: '0' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a positive frequency in MHz"},
+        {{"--delay", "1575420000"}, "", 2,
+         "--delay: 1575420000 MHz is outside 100 MHz to 100 GHz (100 to 100000 MHz), where the "
+         "first-order delay holds"},
     };
     for (const auto& c : cases) {
         ExpectOneErrorLine(Run(Join({"batch"}, c.arguments), c.input), c.status, c.line);

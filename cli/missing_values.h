@@ -1,0 +1,20 @@
+// Option values that are missing. CLI11 reads "--lat=" as "--lat" with no value, and an option
+// with no value takes the next argument as its value even when that is another option:
+// "--lat= --lon 50" sets --lat to "--lon" and then reports "--lon is required".
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
+
+namespace orvane::cli {
+
+// The arguments with every "--name=" split into "--name" and an empty value, which the option's
+// own conversion then refuses by name ("--lat: '' is not a valid floating point value").
+std::vector<std::string> SplitEmptyOptionValues(int argc, const char* const* argv);
+
+// Makes every option of every command of `app` refuse, as its value, a name of an option of the
+// same command: "--lat: the value is missing ('--lon' is the next option)".
+void RefuseOptionNamesAsValues(CLI::App& app);
+
+}  // namespace orvane::cli
