@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cli/batch.h"
-#include "cli/csv.h"
+#include "formats/csv.h"
 #include "platform/number_text.h"
 #include "support/coefficient_fixture.h"
 
@@ -85,10 +85,10 @@ BENCHMARK(BM_FormatResultText);
 void BM_CsvReadRecord(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < 1000; ++i) text += "17,-12.345,123.456,13.7500,3,4,125.3\n";
-    orvane::cli::CsvRecord record;
+    orvane::formats::CsvRecord record;
     for (auto _ : state) {
         std::istringstream in(text);
-        orvane::cli::CsvReader reader(in);
+        orvane::formats::CsvReader reader(in);
         while (reader.ReadRecord(record)) benchmark::DoNotOptimize(record.fields.data());
     }
     state.SetItemsProcessed(state.iterations() * 1000);
@@ -103,10 +103,10 @@ void BM_CsvSkipOverlongRecords(benchmark::State& state) {
     for (std::size_t i = 0; i < field.size(); i += 64) field[i] = i % 128 == 0 ? ',' : '\n';
     std::string text;
     for (int i = 0; i < kRecords; ++i) text += "\"" + field + "\",1,2\n";
-    orvane::cli::CsvRecord record;
+    orvane::formats::CsvRecord record;
     for (auto _ : state) {
         std::istringstream in(text);
-        orvane::cli::CsvReader reader(in);
+        orvane::formats::CsvReader reader(in);
         int overlong = 0;
         while (reader.ReadRecord(record)) overlong += record.overlong ? 1 : 0;
         if (overlong != kRecords) state.SkipWithError("a record over the limit was not marked");

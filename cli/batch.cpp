@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv.h"
+#include "formats/csv.h"
 #include "cli/group_delay.h"
 #include "cli/input_fields.h"
 #include "model/tec_model.h"
@@ -12,6 +12,10 @@
 #include "platform/number_text.h"
 
 namespace orvane::cli {
+
+using formats::AppendCsvField;
+using formats::CsvReader;
+using formats::CsvRecord;
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/atomic_output.h"
-#include "cli/calendar_date.h"
+#include "formats/calendar_date.h"
 #include "cli/commands.h"
 #include "cli/errors.h"
-#include "cli/ionex_writer.h"
+#include "formats/ionex_writer.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/progress.h"
@@ -19,6 +19,12 @@
 #include "model/tec_grid.h"
 
 namespace orvane::cli {
+
+using formats::IonexAxis;
+using formats::IonexEndText;
+using formats::IonexHeader;
+using formats::IonexHeaderText;
+using formats::IonexMapText;
 
 namespace {
 
@@ -100,7 +106,7 @@ IonexHeader Header(const CalendarDate& date, float f107, int intervalSeconds) {
 }
 
 void RunIonex(const IonexOptions& options) {
-    const CalendarDate date = ParseCalendarDate("--date", options.date);
+    const CalendarDate date = DateOption("--date", options.date);
     const float f107 = FloatOption("--f107", options.f107);
     const int interval = IntervalSeconds(options.interval);
     const IonexHeader header = Header(date, f107, interval);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/batch.h"
-#include "cli/csv.h"
+#include "formats/csv.h"
 #include "cli/group_delay.h"
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
@@ -12,6 +12,8 @@
 #include "support/coefficient_fixture.h"
 
 namespace orvane::cli {
+
+using formats::CsvReader;
 namespace {
 
 const CoefficientSet& Coefficients() {

@@ -1,11 +1,11 @@
-#include "cli/ionex_writer.h"
+#include "formats/ionex_writer.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "platform/exceptions.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::string IonexEndText() {
     return Record("", "END OF FILE");
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::formats

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv.h"
+#include "formats/csv.h"
 #include "platform/exceptions.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 namespace {
 
 std::vector<CsvRecord> ReadAll(const std::string& text) {
@@ -150,4 +150,4 @@ TEST(AppendCsvField, QuotesOnlyWhenNeeded) {
 }
 
 }  // namespace
-}  // namespace orvane::cli
+}  // namespace orvane::formats

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/calendar_date.h"
+#include "formats/calendar_date.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 
 // A map axis: first node, last node and the step between them (negative for descending).
 struct IonexAxis {
@@ -56,4 +56,4 @@ std::string IonexEndText();
 // The epoch of map `index` (0-based) of the header.
 CalendarTime IonexEpoch(const IonexHeader& header, int index);
 
-}  // namespace orvane::cli
+}  // namespace orvane::formats
