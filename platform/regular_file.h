@@ -30,10 +30,10 @@ private:
 
 struct RegularFileOpening {
     enum class Outcome {
-        kOpened,       // `file` is open for reading
-        kCannotOpen,   // `error` holds errno of open()
-        kDirectory,    // a directory
-        kNotRegular,   // a FIFO, socket or device
+        kOpened,      // `file` is open for reading
+        kCannotOpen,  // `error` holds errno of open()
+        kDirectory,   // a directory
+        kNotRegular,  // a FIFO, socket or device
     };
     Outcome outcome = Outcome::kCannotOpen;
     int error = 0;

@@ -10,7 +10,7 @@
 namespace orvane::testing {
 
 struct ProgramRun {
-    int exitStatus = -1;  // -1 when it did not exit normally (a signal)
+    int exitStatus = -1;    // -1 when it did not exit normally (a signal)
     bool timedOut = false;  // killed because it ran longer than its time limit
     std::string out;
     std::string err;
