@@ -1,11 +1,10 @@
 #include "model/coefficients.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "platform/exceptions.h"
+#include "platform/regular_file.h"
 
 namespace orvane {
 
@@ -38,10 +37,6 @@ void ForEachCoefficient(Set& set, Visit visit) {
     ForEachValue(set.FluxTable, visit);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 std::string Quoted(const std::string& fileName) { return "'" + fileName + "'"; }
 
 }  // namespace
@@ -70,18 +65,27 @@ CoefficientBytes EncodeCoefficients(const CoefficientSet& set) {
 }
 
 CoefficientSet LoadCoefficients(const std::string& fileName) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) {
-        throw Exception("Cannot open coefficient file " + Quoted(fileName) + ": " +
-                        std::strerror(errno));
+    using Outcome = RegularFileOpening::Outcome;
+    const RegularFileOpening opening = OpenRegularFileForReading(fileName);
+    switch (opening.outcome) {
+        case Outcome::kOpened:
+            break;
+        case Outcome::kCannotOpen:
+            throw Exception("Cannot open coefficient file " + Quoted(fileName) + ": " +
+                            std::strerror(opening.error));
+        case Outcome::kDirectory:
+            throw Exception("Cannot read coefficient file " + Quoted(fileName) + ": " +
+                            std::strerror(opening.error));
+        case Outcome::kNotRegular:
+            throw Exception("Coefficient file " + Quoted(fileName) + " is not a regular file");
     }
     CoefficientBytes bytes{};
-    const std::size_t count = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (count < bytes.size() && std::ferror(file.get())) {
+    const long count = ReadFully(opening.file, bytes);
+    if (count < 0) {
         throw Exception("Cannot read coefficient file " + Quoted(fileName) + ": " +
                         std::strerror(errno));
     }
-    if (count < bytes.size()) {
+    if (static_cast<std::size_t>(count) < bytes.size()) {
         throw Exception("Coefficient file " + Quoted(fileName) + " is too short: " +
                         std::to_string(count) + " of " + std::to_string(bytes.size()) + " bytes");
     }

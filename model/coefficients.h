@@ -57,8 +57,9 @@ inline constexpr std::size_t kCoefficientFileBytes = 2 * kCoefficientCount;  // 
 // The coefficient file's bytes: 2895 little-endian int16 values, tables in file order.
 using CoefficientBytes = std::array<unsigned char, kCoefficientFileBytes>;
 
-// Reads the coefficient file. A file that cannot be opened or read, or that ends before its
-// 5790th byte, raises Exception naming the file and the fault. Bytes after the 5790th are ignored.
+// Reads the coefficient file. A file that cannot be opened or read, that is not a regular file (a
+// FIFO or a device, refused without waiting on it), or that ends before its 5790th byte, raises
+// Exception naming the file and the fault. Bytes after the 5790th are ignored.
 CoefficientSet LoadCoefficients(const std::string& fileName);
 
 // Decodes and encodes the file layout; the writer is used by tools that produce coefficient files.

@@ -1,13 +1,20 @@
 // Output files that appear under their name only when complete: the text or bytes go to a
 // temporary file beside the target, which is renamed to the target by Commit(). A run that
 // fails or is interrupted leaves no half-written file under the requested name.
+//
+// The name is taken as the shell's `>` takes it: a symbolic link is followed (a dangling one
+// creates the file it names), a file the user may not write is refused, and a file that is
+// replaced keeps its permissions (and its owner, where the user may give it).
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+struct stat;
 
 namespace orvane {
 
@@ -33,7 +40,11 @@ public:
 
 private:
     void OpenTarget();  // the temporary file, or the device written in place
+    void OpenInPlace(const std::filesystem::path& target);
+    // `replaced` is the status of the file the target replaces, null for a new file.
+    void OpenTemporary(const std::filesystem::path& target, const struct stat* replaced);
     void Discard() noexcept;
+    [[noreturn]] void RaiseOpenError(int error);
     [[noreturn]] void RaiseWriteError(int error);
 
     std::string name_;
@@ -42,6 +53,7 @@ private:
     std::unique_ptr<std::ofstream> file_;
     std::unique_ptr<ReasonKeepingBuffer> buffer_;  // in front of the file or standard output
     std::unique_ptr<std::ostream> stream_;
+    bool finished_ = false;  // Commit() was called, whether it succeeded or not
 };
 
 // Writes the bytes to `path` through an AtomicOutputFile.

@@ -1,6 +1,9 @@
 #include "app/Unit1.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -10,10 +13,14 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/form_scale.h"
@@ -359,6 +366,40 @@ TEST_F(WindowTest, AMissingCoefficientFileIsShownAndLeavesTheResult) {
     PressCalc();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{WithFullStop(message)});
     EXPECT_EQ(Result(), previous);
+}
+
+// A FIFO named aio.bin is refused at once, and the window goes on. Should the press wait on the
+// FIFO after all, a writer that opens and closes it after a while lets the press end, and the
+// test fails on the box's text instead of hanging.
+TEST_F(WindowTest, AFifoAsCoefficientFileIsShownAtOnce) {
+    PressCalc();
+    const std::string previous = Result();
+    std::filesystem::remove(CoefficientFile());
+    ASSERT_EQ(mkfifo(CoefficientFile().c_str(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable pressed;
+    bool done = false;
+    std::thread release([&] {
+        std::unique_lock lock(mutex);
+        if (pressed.wait_for(lock, std::chrono::seconds(30), [&] { return done; })) return;
+        const int writer = open(CoefficientFile().c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) close(writer);
+    });
+    PressCalc();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    pressed.notify_one();
+    release.join();
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Coefficient file 'aio.bin' is not a regular file."});
+    EXPECT_EQ(Result(), previous);
+    std::filesystem::remove(CoefficientFile());
+    testing::WriteCoefficientFile(CoefficientFile(), testing::RandomCoefficients(4));
+    PressCalc();
+    EXPECT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(Result(), Expected(kDefaultInputs));
 }
 
 TEST_F(WindowTest, AFirstFailedPressLeavesTheResultEmpty) {

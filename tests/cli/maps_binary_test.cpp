@@ -1,6 +1,9 @@
 // `orvane map`, `orvane ionex` and `orvane curve`, run as programs on a coefficient file made by
 // the tests. The IONEX files are re-read by a small reader of their own, column by column.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
@@ -457,6 +460,77 @@ TEST_F(MapCommands, AFailedRunKeepsTheOldFile) {
         Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--output", "map.csv"});
     EXPECT_EQ(good.exitStatus, 0);
     EXPECT_EQ(ReadText(directory_ / "map.csv").substr(0, 12), "lat,lon,tec\n");
+}
+
+mode_t Permissions(const std::filesystem::path& file) {
+    struct stat status {};
+    return stat(file.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+std::vector<std::string> CurveTo(const std::string& output) {
+    return {"curve",      "--lat",  "45",  "--lon",    "50",  "--date",
+            "2026-03-21", "--f107", "150", "--output", output};
+}
+
+// `--output` is taken as the shell's `>` takes it: links are followed, also to a file that does
+// not exist yet, a link in a circle is an error, and names as long as the folder takes work.
+TEST_F(MapCommands, OutputNamesAreTakenAsTheShellTakesThem) {
+    std::filesystem::create_symlink("loop.csv", directory_ / "loop.csv");
+    const ProgramRun loop = Run(CurveTo("loop.csv"));
+    EXPECT_EQ(loop.exitStatus, 1);
+    EXPECT_EQ(loop.err,
+              "orvane: cannot write output file 'loop.csv': Too many levels of symbolic links\n");
+    EXPECT_EQ(LeftOver(), std::vector<std::string>{"loop.csv"});
+    std::filesystem::remove(directory_ / "loop.csv");
+
+    std::filesystem::create_symlink("made.csv", directory_ / "link.csv");
+    EXPECT_EQ(Run(CurveTo("link.csv")).exitStatus, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(directory_ / "link.csv"));
+    EXPECT_TRUE(ReadText(directory_ / "made.csv").starts_with("ut,tec\n"));
+    std::filesystem::remove(directory_ / "link.csv");
+    std::filesystem::remove(directory_ / "made.csv");
+
+    const long limit = pathconf(directory_.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 0);
+    const std::string longest(static_cast<std::size_t>(limit), 'n');
+    const ProgramRun run = Run(CurveTo(longest));
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(ReadText(directory_ / longest).starts_with("ut,tec\n"));
+    EXPECT_EQ(LeftOver(), std::vector<std::string>{longest});
+}
+
+// A read-only file is refused for a user who may not write it, as by the shell; as root the
+// tests run the program as "nobody" for this. Root itself writes it, as the shell's `>` does,
+// and it stays read-only.
+TEST_F(MapCommands, AReadOnlyOutputFileIsRefusedAsByTheShell) {
+    testing::WriteBytes(directory_ / "kept.csv", {'o', 'l', 'd'});
+    ASSERT_EQ(chmod((directory_ / "kept.csv").c_str(), 0444), 0);
+    const bool root = geteuid() == 0;
+    std::string program = ORVANE_BINARY;
+    std::vector<std::string> arguments = CurveTo("kept.csv");
+    if (root) {
+        const passwd* nobody = getpwnam("nobody");
+        if (nobody == nullptr || !std::filesystem::exists("/usr/bin/setpriv"))
+            GTEST_SKIP() << "no user nobody, or no setpriv to run as that user";
+        // The user owns the folder and the file, as in a home directory.
+        for (const char* name : {"", "kept.csv", "aio.bin"})
+            ASSERT_EQ(chown((directory_ / name).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        program = "/usr/bin/setpriv";
+        arguments.insert(arguments.begin(), {"--reuid=" + std::to_string(nobody->pw_uid),
+                                             "--regid=" + std::to_string(nobody->pw_gid),
+                                             "--clear-groups", ORVANE_BINARY});
+    }
+    const ProgramRun refused = testing::RunProgram(program, arguments, directory_.Path());
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err, "orvane: cannot write output file 'kept.csv': Permission denied\n");
+    EXPECT_EQ(ReadText(directory_ / "kept.csv"), "old");
+    EXPECT_EQ(LeftOver(), std::vector<std::string>{"kept.csv"});
+
+    if (!root) return;
+    const ProgramRun asRoot = Run(CurveTo("kept.csv"));
+    EXPECT_EQ(asRoot.exitStatus, 0) << asRoot.err;
+    EXPECT_TRUE(ReadText(directory_ / "kept.csv").starts_with("ut,tec\n"));
+    EXPECT_EQ(Permissions(directory_ / "kept.csv"), 0444u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The `orvane` executable itself, run on coefficient files and CSV files made by the tests.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -386,6 +388,29 @@ TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
     EXPECT_EQ(ReadText(directory_ / "kept.csv"), "earlier output\n");
     for (const auto& entry : std::filesystem::directory_iterator(directory_.Path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+}
+
+// Opening a FIFO for reading waits for a writer, so a FIFO named aio.bin would hold every command
+// for ever: it is refused at once. A command that waits after all is killed after a generous time
+// limit and fails the test.
+TEST_F(OrvaneBinary, EveryCommandRefusesAFifoAsCoefficientFile) {
+    std::filesystem::remove(directory_ / "aio.bin");
+    ASSERT_EQ(mkfifo((directory_ / "aio.bin").c_str(), 0600), 0);
+    const std::string rows = "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n";
+    const std::vector<std::string> commands[] = {
+        Join({"point"}, kDefaultInputs),
+        {"batch"},
+        {"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150"},
+        {"ionex", "--date", "2026-03-21", "--f107", "150"},
+        {"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150"},
+    };
+    for (const auto& arguments : commands) {
+        const ProgramRun run =
+            testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), rows, "", std::chrono::seconds(60));
+        EXPECT_FALSE(run.timedOut) << arguments.front();
+        ExpectOneErrorLine(run, 1, "Coefficient file 'aio.bin' is not a regular file");
+        EXPECT_EQ(run.out, "") << arguments.front();
+    }
 }
 
 TEST_F(OrvaneBinary, WriteErrorsAreReported) {

@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/coefficient_fixture.h"
 
@@ -23,11 +25,29 @@ std::string ReadFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Waits for the program to end; past the time limit, kills it. Returns whether it was killed.
+bool WaitFor(pid_t pid, int& status, std::chrono::seconds timeLimit) {
+    if (timeLimit == std::chrono::seconds::zero()) {
+        if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("cannot wait for a program");
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return false;
+        if (ended < 0) throw std::runtime_error("cannot wait for a program");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return true;
+}
+
 }  // namespace
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& workingDirectory, const std::string& input,
-                      const std::string& standardOutput) {
+                      const std::string& standardOutput, std::chrono::seconds timeLimit) {
     // Standard streams go through files: no pipe can fill up and block either side.
     TemporaryDirectory streams;
     const std::string in = (streams / "in").string(), err = (streams / "err").string();
@@ -51,9 +71,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + program);
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("cannot wait for " + program);
-
     ProgramRun run;
+    run.timedOut = WaitFor(pid, status, timeLimit);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (standardOutput.empty()) run.out = ReadFile(out);
     run.err = ReadFile(err);

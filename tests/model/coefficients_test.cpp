@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -108,6 +113,34 @@ TEST(Coefficients, UnreadableFilesNameTheFileAndTheReason) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
+}
+
+// Opening a FIFO for reading waits for a writer: the loader must refuse it at once. Should it
+// wait after all, a writer that opens and closes the FIFO lets it go on, and the test fails on
+// its message instead of hanging.
+std::string LoadMessage(const std::string& file) {
+    auto load = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            LoadCoefficients(file);
+            return "accepted";
+        } catch (const Exception& e) {
+            return e.what();
+        }
+    });
+    if (load.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        const int writer = open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) close(writer);
+    }
+    return load.get();
+}
+
+TEST(Coefficients, AFileThatIsNotRegularIsRefusedAtOnce) {
+    TemporaryDirectory directory;
+    const std::string fifo = (directory / "aio.bin").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(LoadMessage(fifo), "Coefficient file '" + fifo + "' is not a regular file");
+    // A device that reads without end is no coefficient file either.
+    EXPECT_EQ(LoadMessage("/dev/zero"), "Coefficient file '/dev/zero' is not a regular file");
 }
 
 }  // namespace
