@@ -278,5 +278,19 @@ TEST(AtomicOutputFile, PermissionsOfTheFileDecideAndAreKept) {
     }
 }
 
+// A new file gets the permissions the shell's ">" would give it: 0666 less the umask, not the
+// 0600 of the temporary file it is written as.
+TEST(AtomicOutputFile, ANewFileGetsThePermissionsTheUmaskAllows) {
+    testing::TemporaryDirectory directory;
+    const mode_t saved = umask(0);
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+        umask(mask);
+        const std::filesystem::path file = directory / ("new-" + std::to_string(mask));
+        EXPECT_EQ(WriteOutput(file.string()), "");
+        EXPECT_EQ(Permissions(file), 0666u & ~mask) << "umask " << mask;
+    }
+    umask(saved);
+}
+
 }  // namespace
 }  // namespace orvane
