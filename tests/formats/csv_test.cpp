@@ -139,6 +139,9 @@ TEST(AppendCsvField, QuotesOnlyWhenNeeded) {
         {"a,b", "\"a,b\""},
         {"'x' is \"bad\"", "\"'x' is \"\"bad\"\"\""},
         {"two\nlines", "\"two\nlines\""},
+        // A carriage return alone ends a line for the reader: unquoted it would split the record.
+        {"carriage\rreturn", "\"carriage\rreturn\""},
+        {"\r\n", "\"\r\n\""},
     };
     for (const auto& c : cases) {
         std::string out;
