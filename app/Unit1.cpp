@@ -26,6 +26,12 @@ qreal ScreenPixelsPerInch() {
     return screen != nullptr ? screen->logicalDotsPerInchY() : kDesignPixelsPerInch;
 }
 
+// The window opens on the primary screen, in its area that panels and docks leave free.
+QRect ScreenAvailableArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
 std::string FieldText(const QLineEdit& field) {
     return field.text().toStdString();
 }
@@ -38,7 +44,7 @@ long double FloatField(const QLineEdit& field, char separator) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setupUi(this);
-    ScaleFormToScreen(*this, ScreenPixelsPerInch());
+    ScaleFormToScreen(*this, ScreenPixelsPerInch(), ScreenAvailableArea());
 
     // Unit1.ui holds the default decimals with ","; written with the locale's separator
     // they are numbers under every locale, not only under those that use ",".

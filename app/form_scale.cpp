@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/frame_placement.h"
+
 namespace orvane {
 
 namespace {
@@ -79,16 +81,26 @@ bool AllCaptionsFit(const QList<QWidget*>& controls) {
                        [](const QWidget* control) { return CaptionFits(*control); });
 }
 
-void PlaceFrame(QWidget& form, qreal screenPixelsPerInch) {
+QSize ScaleSize(const QSize& size, qreal screenPixelsPerInch) {
+    return {ScaleLength(size.width(), screenPixelsPerInch),
+            ScaleLength(size.height(), screenPixelsPerInch)};
+}
+
+void PlaceFrame(QWidget& form, qreal screenPixelsPerInch, const QRect& availableArea) {
+    const QSize designFrame = form.size();
     const QVariant framePosition = form.property(kFramePositionProperty);
     if (framePosition.isValid()) {
         const QPoint position = framePosition.toPoint();
-        form.move(ScaleLength(position.x(), screenPixelsPerInch),
-                  ScaleLength(position.y(), screenPixelsPerInch));
+        const QPoint designed(ScaleLength(position.x(), screenPixelsPerInch),
+                              ScaleLength(position.y(), screenPixelsPerInch));
+        // The frame's real size is known only once it is shown; the designed frame, scaled,
+        // stands for it.
+        form.move(availableArea.isEmpty()
+                      ? designed
+                      : FramePositionOnScreen(designed, ScaleSize(designFrame, screenPixelsPerInch),
+                                              availableArea));
     }
-    const QSize client = form.size() - kDesignFrameAllowance;
-    form.resize(ScaleLength(client.width(), screenPixelsPerInch),
-                ScaleLength(client.height(), screenPixelsPerInch));
+    form.resize(ScaleSize(designFrame - kDesignFrameAllowance, screenPixelsPerInch));
 }
 
 }  // namespace
@@ -97,9 +109,9 @@ int ScaleLength(int length, qreal screenPixelsPerInch) {
     return qRound(length * screenPixelsPerInch / kDesignPixelsPerInch);
 }
 
-void ScaleFormToScreen(QWidget& form, qreal screenPixelsPerInch) {
+void ScaleFormToScreen(QWidget& form, qreal screenPixelsPerInch, const QRect& availableArea) {
     SubstituteDesignFont();
-    PlaceFrame(form, screenPixelsPerInch);
+    PlaceFrame(form, screenPixelsPerInch, availableArea);
 
     const QList<QWidget*> controls = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* control : controls) {

@@ -1,6 +1,7 @@
 // Places a form laid out in its .ui file for one screen resolution on the actual screen.
 #pragma once
 
+#include <QRect>
 #include <QSize>
 #include <QtGlobal>
 
@@ -23,7 +24,9 @@ int ScaleLength(int length, qreal screenPixelsPerInch);
 // every control's place and size, and every font height (dynamic property "fontHeight", in
 // pixels, negative for the height of the characters). Where the substitute font is wider than
 // the one the form was designed with, all fonts are narrowed by one common factor, just enough
-// for every label's and button's caption to fit its control.
-void ScaleFormToScreen(QWidget& form, qreal screenPixelsPerInch);
+// for every label's and button's caption to fit its control. A frame that would reach beyond
+// `availableArea` (the screen without its panels; empty when unknown) at its designed position
+// is moved onto it, its size and layout unchanged.
+void ScaleFormToScreen(QWidget& form, qreal screenPixelsPerInch, const QRect& availableArea);
 
 }  // namespace orvane

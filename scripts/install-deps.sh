@@ -9,7 +9,7 @@ packages=(
     libcli11-dev libeigen3-dev zlib1g-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
     clang libclang-rt-14-dev locales
-    xvfb xauth xdotool openbox xclip x11-utils fonts-urw-base35
+    xvfb xauth xdotool openbox xclip x11-utils fonts-urw-base35 desktop-file-utils
 )
 
 missing=()

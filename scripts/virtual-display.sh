@@ -8,6 +8,7 @@ stop_background_processes() {
     local pid
     for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${background[@]}"; do wait "$pid" 2>/dev/null || true; done
+    background=()
 }
 
 # Polls a command until it succeeds, for at most $1 tenths of a second.
@@ -22,9 +23,12 @@ wait_for() {
     return 1
 }
 
-# Starts Xvfb and openbox and exports DISPLAY; returns non-zero with a message on failure.
+# Starts Xvfb with a screen of $1 pixels (default 1280x1024) and openbox, and exports DISPLAY;
+# returns non-zero with a message on failure.
 start_virtual_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    local screen=${1:-1280x1024}
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     background+=($!)
     if ! wait_for 100 test -s "$work/display"; then

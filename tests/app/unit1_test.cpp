@@ -167,11 +167,27 @@ TEST_F(WindowTest, HasItsControlsWithTheirTextsInTheirScaledPlaces) {
     EXPECT_EQ(form_->Label2->font().pixelSize(), form_->Edit1->font().pixelSize());
 }
 
-TEST_F(WindowTest, OpensWithItsFramePlacedAndSizedAsLaidOut) {
+TEST_F(WindowTest, OpensSizedAsLaidOut) {
     const qreal ppi = ScreenPixelsPerInch();
-    EXPECT_EQ(form_->pos(), QPoint(ScaleLength(484, ppi), ScaleLength(191, ppi)));
     EXPECT_EQ(form_->size(), QSize(ScaleLength(502 - kDesignFrameAllowance.width(), ppi),
                                    ScaleLength(608 - kDesignFrameAllowance.height(), ppi)));
+}
+
+// Also run on screens too small for the designed place (see CMakeLists.txt): the whole frame is
+// on the screen, where the designed place allows it at that place.
+TEST_F(WindowTest, OpensWithItsWholeFrameOnTheScreenAtTheDesignedPlaceWhereItFits) {
+    const qreal ppi = ScreenPixelsPerInch();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect designed(ScaleLength(484, ppi), ScaleLength(191, ppi), ScaleLength(502, ppi),
+                         ScaleLength(608, ppi));
+    ShowActive();
+    const QRect frame = form_->frameGeometry();
+    EXPECT_TRUE(available.contains(frame))
+        << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height() << " on " << available.width() << "x" << available.height();
+    if (available.contains(designed)) {
+        EXPECT_EQ(form_->pos(), designed.topLeft());
+    }
 }
 
 TEST_F(WindowTest, StartsWithTheFocusOnEdit1AndTabsThroughTheTabOrder) {

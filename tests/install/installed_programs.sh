@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Installs a build into a fresh prefix (whose name holds a blank) and runs what it installed:
+# `orvane point` on the installed coefficient file, `orvane-fit`, and the window as its menu entry
+# starts it, in the entry's working folder, under a virtual X server: its first "Calc" must show
+# the value that `orvane point` gives for the default inputs, and "Exit" must end it with exit
+# code 0. Exit code 77 (skipped) when the build has no window or the virtual display's tools are
+# missing, after the checks that need neither.
+#   installed_programs.sh CMAKE BUILD_DIRECTORY SHIPPED_AIO_BIN
+set -euo pipefail
+
+cmake=$1
+build=$2
+shipped=$3
+
+work=$(mktemp -d)
+source "$(dirname "$0")/../../scripts/virtual-display.sh"
+source "$(dirname "$0")/../app/window_driver.sh"
+cleanup() {
+    stop_background_processes
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+prefix="$work/installed programs"
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$work/install.log")"
+echo "ok: installed into '$prefix'"
+
+coefficients="$prefix/share/orvane/aio.bin"
+cmp -s "$shipped" "$coefficients" || fail "share/orvane/aio.bin is not the shipped data/aio.bin"
+
+# The default inputs of the window, as `orvane point` takes them; run outside every folder
+# that holds an aio.bin.
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+point=(point --lat 45 --lon 50 --ut 13.75 --month 3 --day 4 --f107 125.3)
+expected=$("$prefix/bin/orvane" "${point[@]}" --coefficients "$coefficients") ||
+    fail "the installed orvane point failed"
+[[ "$expected" =~ ^[0-9]+\.[0-9]+$ ]] || fail "the installed orvane point printed '$expected'"
+echo "ok: the installed orvane computes $expected TECU with the installed aio.bin"
+"$prefix/bin/orvane-fit" --help >/dev/null || fail "the installed orvane-fit does not run"
+echo "ok: the installed orvane-fit runs"
+
+if [ ! -x "$prefix/bin/Project1" ]; then
+    echo "SKIPPED: this build has no window"
+    exit 77
+fi
+entry="$prefix/share/applications/orvane4.desktop"
+[ -f "$entry" ] || fail "no menu entry $entry"
+if command -v desktop-file-validate >/dev/null 2>&1; then
+    desktop-file-validate --no-hints "$entry" || fail "the menu entry is not valid"
+fi
+# The program is quoted in Exec, because the prefix holds a blank.
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+path_line=$(sed -n 's/^Path=//p' "$entry")
+[ "$exec_line" = "\"$prefix/bin/Project1\"" ] ||
+    fail "the menu entry starts $exec_line, not the installed $prefix/bin/Project1"
+[ "$path_line" = "$prefix/share/orvane" ] ||
+    fail "the menu entry starts the window in '$path_line', not in $prefix/share/orvane"
+echo "ok: the menu entry starts $exec_line in '$path_line'"
+
+for tool in Xvfb openbox xdotool xclip xprop; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: '$tool' is not installed; bash scripts/install-deps.sh installs it"
+        exit 77
+    fi
+done
+start_virtual_display || fail "no virtual display"
+program="$prefix/bin/Project1"
+start_program_in "$path_line"
+click_calc
+shown=$(result_after_calc "$expected")
+[ "$shown" = "$expected" ] ||
+    fail "the installed window's first Calc shows '$shown', expected '$expected': $(cat "$work/program.log")"
+echo "ok: the installed window's first Calc shows $shown"
+click_exit
+expect_exit_code_zero '"Exit"'
