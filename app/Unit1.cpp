@@ -8,7 +8,7 @@
 
 #include "app/form_scale.h"
 #include "model/tec_model.h"
-#include "platform/application.h"
+#include "app/application.h"
 #include "platform/float_store.h"
 #include "platform/number_text.h"
 
