@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/atomic_output.h"
-#include "formats/calendar_date.h"
 #include "cli/commands.h"
 #include "cli/errors.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/png_output.h"
 #include "cli/value_texts.h"
+#include "formats/calendar_date.h"
 #include "model/coefficients.h"
 #include "model/tec_model.h"
+#include "platform/atomic_output.h"
 
 namespace orvane::cli {
 

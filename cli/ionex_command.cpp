@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/atomic_output.h"
-#include "formats/calendar_date.h"
 #include "cli/commands.h"
 #include "cli/errors.h"
-#include "formats/ionex_writer.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/progress.h"
 #include "cli/value_texts.h"
+#include "formats/calendar_date.h"
+#include "formats/ionex_writer.h"
 #include "model/coefficients.h"
 #include "model/tec_grid.h"
+#include "platform/atomic_output.h"
 
 namespace orvane::cli {
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/atomic_output.h"
-#include "formats/calendar_date.h"
 #include "cli/commands.h"
 #include "cli/errors.h"
 #include "cli/grid_axis.h"
@@ -15,8 +13,10 @@
 #include "cli/png_output.h"
 #include "cli/progress.h"
 #include "cli/value_texts.h"
+#include "formats/calendar_date.h"
 #include "model/coefficients.h"
 #include "model/tec_grid.h"
+#include "platform/atomic_output.h"
 
 namespace orvane::cli {
 

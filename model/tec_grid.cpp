@@ -133,9 +133,8 @@ TecGridEvaluator::TecGridEvaluator(const CoefficientSet& coefficients, std::vect
     // dropped. The blocks are formed on the pool: on one thread they cost about a tenth of a map.
     columnBlocks_ = (longitudes_.size() + kTileColumns - 1) / kTileColumns;
     longitudeProfiles_.assign(columnBlocks_ * kTerms * kTileColumns, 0.0L);
-    RunJobs(
-        columnBlocks_, threads,
-        [&](std::size_t block) { FormLongitudeBlock(block, columnPositions); }, {});
+    RunJobs(columnBlocks_, threads,
+            [&](std::size_t block) { FormLongitudeBlock(block, columnPositions); }, {});
 }
 
 void TecGridEvaluator::FormLongitudeBlock(std::size_t block,

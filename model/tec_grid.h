@@ -2,8 +2,9 @@
 //
 // Every value is bit for bit the long double that EvaluateTec gives at that point: the same
 // single-precision stores and the same 120 additions in the same order, each through StoreSingle,
-// and EOverflow where a store exceeds the single-precision range. What does not change across the grid is formed
-// once: the season profiles and flux factors per grid, the UT profiles per epoch, the products
+// and EOverflow where a store exceeds the single-precision range. What does not change across the
+// grid is formed once: the season profiles and flux factors per grid, the UT profiles per epoch,
+// the products
 // ((Uv * Sv) * Lv) * Fv per latitude row and the longitude profiles per column. The work is
 // spread over threads; the result does not depend on the thread count.
 #pragma once

@@ -1,4 +1,6 @@
 // Output files that appear under their name only when complete.
+#include "platform/atomic_output.h"
+
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -17,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/atomic_output.h"
 #include "platform/exceptions.h"
 #include "support/coefficient_fixture.h"
 
