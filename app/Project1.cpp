@@ -1,7 +1,7 @@
 // The program entry: creates the main window and runs the message loop inside the entry's
 // guard. The exit code is 0 however the program ends.
 #include "app/Unit1.h"
-#include "platform/application.h"
+#include "app/application.h"
 
 int main(int argc, char* argv[]) {
     // The program takes no arguments: Qt is given the program's name alone, so that none of its

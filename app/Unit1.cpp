@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <string>
 
+#include "app/application.h"
 #include "app/form_scale.h"
 #include "model/tec_model.h"
-#include "platform/application.h"
 #include "platform/float_store.h"
 #include "platform/number_text.h"
 

@@ -80,6 +80,13 @@ void BM_GridEvaluatorNextMap(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPoints);
     state.counters["threads"] = threads != 0 ? threads : std::thread::hardware_concurrency();
 }
-BENCHMARK(BM_GridEvaluatorNextMap)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GridEvaluatorNextMap)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -4,20 +4,25 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv.h"
 #include "cli/group_delay.h"
 #include "cli/input_fields.h"
+#include "formats/csv.h"
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
 #include "platform/number_text.h"
 
 namespace orvane::cli {
 
+using formats::AppendCsvField;
+using formats::CsvReader;
+using formats::CsvRecord;
+
 namespace {
 
 // The input columns in the order of ModelInputs' texts.
 enum Column { kLat, kLon, kUt, kMonth, kDay, kF107, kInputColumns };
-constexpr std::array<std::string_view, kInputColumns> kColumnNames{"lat", "lon", "ut", "month", "day", "f107"};
+constexpr std::array<std::string_view, kInputColumns> kColumnNames{"lat",   "lon", "ut",
+                                                                   "month", "day", "f107"};
 constexpr std::array<std::string_view, 3> kAddedColumns{"tec", "delay_m", "error"};
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -43,7 +48,8 @@ HeaderLayout ReadHeader(const CsvRecord& header) {
         const std::string_view name = TrimBlanks(header.fields[i]);
         for (int c = 0; c < kInputColumns; ++c) {
             if (name != kColumnNames[c]) continue;
-            if (found[c]) throw Exception("the header names the column '" + std::string(name) + "' twice");
+            if (found[c])
+                throw Exception("the header names the column '" + std::string(name) + "' twice");
             found[c] = true;
             layout.index[c] = i;
         }
@@ -86,7 +92,8 @@ RowResult ComputeRow(const CsvRecord& record, const HeaderLayout& layout,
     const long double tec = EvaluateTec(coefficients, LocateInputs(inputs));
     RowResult result;
     result.tec = FormatResultText(tec, kDecimalSeparator);
-    if (frequencyHz) result.delay = FormatResultText(GroupDelayMetres(tec, *frequencyHz), kDecimalSeparator);
+    if (frequencyHz)
+        result.delay = FormatResultText(GroupDelayMetres(tec, *frequencyHz), kDecimalSeparator);
     return result;
 }
 
@@ -140,7 +147,8 @@ BatchSummary RunBatch(std::istream& in, std::ostream& out, const CoefficientSet&
     CsvReader reader(in);
     CsvRecord record;
     if (!reader.ReadRecord(record)) {
-        throw Exception("the input is empty; it needs a header line such as lat,lon,ut,month,day,f107");
+        throw Exception(
+            "the input is empty; it needs a header line such as lat,lon,ut,month,day,f107");
     }
     const HeaderLayout layout = ReadHeader(record);
 

@@ -44,7 +44,8 @@ std::string InputName(const std::string& name) {
 
 // A read error of the input raises std::ios_base::failure from the stream buffer; it is worded
 // like the other file errors.
-BatchSummary RunBatchReading(InputFile& input, std::ostream& out, const CoefficientSet& coefficients,
+BatchSummary RunBatchReading(InputFile& input, std::ostream& out,
+                             const CoefficientSet& coefficients,
                              std::optional<long double> frequency) {
     try {
         return RunBatch(input.Stream(), out, coefficients, frequency);
@@ -67,7 +68,8 @@ void RunBatchCommand(const BatchOptions& options) {
     if (input.Stream().bad()) throw Exception("cannot read " + InputName(options.input));
     output.Commit();
     if (summary.failedRows > 0) {
-        throw CommandFailed(std::to_string(summary.failedRows) + " of " + std::to_string(summary.rows) +
+        throw CommandFailed(std::to_string(summary.failedRows) + " of " +
+                                std::to_string(summary.rows) +
                                 " rows failed (see the error column)",
                             kExitFailure);
     }
@@ -79,7 +81,8 @@ void AddBatchCommand(CLI::App& app) {
     auto options = std::make_shared<BatchOptions>();
     CLI::App* command = app.add_subcommand("batch", "TEC for every row of a CSV file");
     AddCoefficientsOption(*command, options->coefficientFile);
-    command->add_option("--input", options->input, "CSV input (default: standard input)")->type_name("FILE");
+    command->add_option("--input", options->input, "CSV input (default: standard input)")
+        ->type_name("FILE");
     AddOutputOption(*command, options->output, "CSV output");
     AddDelayOption(*command, options->delay);
     command->footer(kBatchExamples);

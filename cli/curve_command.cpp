@@ -5,18 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/atomic_output.h"
-#include "cli/calendar_date.h"
 #include "cli/commands.h"
 #include "cli/errors.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/png_output.h"
 #include "cli/value_texts.h"
+#include "formats/calendar_date.h"
 #include "model/coefficients.h"
 #include "model/tec_model.h"
+#include "platform/atomic_output.h"
 
 namespace orvane::cli {
+
+using formats::DateOf;
 
 namespace {
 
@@ -114,7 +116,7 @@ std::string Title(const CurveOptions& options, const ModelInputs& at) {
 }
 
 void RunCurve(const CurveOptions& options) {
-    const CalendarDate date = ParseCalendarDate("--date", options.date);
+    const CalendarDate date = DateOption("--date", options.date);
     ModelInputs at;
     at.latitude = FloatOption("--lat", options.latitude);
     at.longitude = FloatOption("--lon", options.longitude);

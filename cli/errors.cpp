@@ -8,13 +8,15 @@ namespace orvane::cli {
 namespace {
 
 int ExitStatusOf(const std::exception& error) {
-    if (const auto* failed = dynamic_cast<const CommandFailed*>(&error)) return failed->ExitStatus();
+    if (const auto* failed = dynamic_cast<const CommandFailed*>(&error))
+        return failed->ExitStatus();
     if (dynamic_cast<const UsageError*>(&error) != nullptr) return kExitUsage;
     return kExitFailure;
 }
 
 std::string OneLine(std::string message) {
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+        message.pop_back();
     for (char& c : message) {
         if (c == '\n' || c == '\r') c = ' ';
     }

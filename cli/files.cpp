@@ -12,9 +12,13 @@ namespace orvane::cli {
 
 namespace {
 
-bool IsStandardStream(const std::string& name) { return name.empty() || name == "-"; }
+bool IsStandardStream(const std::string& name) {
+    return name.empty() || name == "-";
+}
 
-std::string Reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+std::string Reason() {
+    return errno != 0 ? std::strerror(errno) : "unknown error";
+}
 
 }  // namespace
 

@@ -6,19 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "platform/atomic_output.h"
-#include "cli/calendar_date.h"
 #include "cli/commands.h"
 #include "cli/errors.h"
-#include "cli/ionex_writer.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/progress.h"
 #include "cli/value_texts.h"
+#include "formats/calendar_date.h"
+#include "formats/ionex_writer.h"
 #include "model/coefficients.h"
 #include "model/tec_grid.h"
+#include "platform/atomic_output.h"
 
 namespace orvane::cli {
+
+using formats::IonexAxis;
+using formats::IonexEndText;
+using formats::IonexHeader;
+using formats::IonexHeaderText;
+using formats::IonexMapText;
 
 namespace {
 
@@ -100,7 +106,7 @@ IonexHeader Header(const CalendarDate& date, float f107, int intervalSeconds) {
 }
 
 void RunIonex(const IonexOptions& options) {
-    const CalendarDate date = ParseCalendarDate("--date", options.date);
+    const CalendarDate date = DateOption("--date", options.date);
     const float f107 = FloatOption("--f107", options.f107);
     const int interval = IntervalSeconds(options.interval);
     const IonexHeader header = Header(date, f107, interval);
@@ -114,8 +120,7 @@ void RunIonex(const IonexOptions& options) {
     for (int map = 0; map < header.mapCount; ++map) {
         const float ut = static_cast<float>(static_cast<long double>(map) * interval / 3600.0L);
         const std::vector<long double> tec = grid.EvaluateAt(ut);
-        out.Stream() << IonexMapText(map + 1, IonexEpoch(header, map), kLatitudes, kLongitudes,
-                                     tec);
+        out.Stream() << IonexMapText(header, map, tec);
         progress.Update(static_cast<std::size_t>(map + 1),
                         static_cast<std::size_t>(header.mapCount));
     }

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/atomic_output.h"
-#include "cli/calendar_date.h"
 #include "cli/commands.h"
 #include "cli/errors.h"
 #include "cli/grid_axis.h"
@@ -15,8 +13,10 @@
 #include "cli/png_output.h"
 #include "cli/progress.h"
 #include "cli/value_texts.h"
+#include "formats/calendar_date.h"
 #include "model/coefficients.h"
 #include "model/tec_grid.h"
+#include "platform/atomic_output.h"
 
 namespace orvane::cli {
 
@@ -67,7 +67,7 @@ void RunMap(const MapOptions& options) {
             "--format ionex: an IONEX file holds at least two maps; 'orvane ionex' writes a day of "
             "them");
     }
-    const CalendarDate date = ParseCalendarDate("--date", options.date);
+    const CalendarDate date = DateOption("--date", options.date);
     const float ut = FloatOption("--ut", options.ut);
     const float f107 = FloatOption("--f107", options.f107);
     std::vector<float> lats =

@@ -24,4 +24,10 @@ long double NumberOption(std::string_view option, std::string_view text) {
     }
 }
 
+CalendarDate DateOption(std::string_view option, std::string_view text) {
+    if (const auto date = formats::ParseCalendarDate(text)) return *date;
+    throw UsageError(std::string(option) + ": '" + std::string(text) +
+                     "' is not a date of the calendar (YYYY-MM-DD)");
+}
+
 }  // namespace orvane::cli

@@ -5,12 +5,21 @@
 
 #include <string_view>
 
+#include "formats/calendar_date.h"
+
 namespace orvane::cli {
+
+using formats::CalendarDate;
+using formats::CalendarTime;
 
 // A model input: the value rounded to a 32-bit float, as the window stores it.
 float FloatOption(std::string_view option, std::string_view text);
 
 // A grid step or interval, in extended precision.
 long double NumberOption(std::string_view option, std::string_view text);
+
+// A date "YYYY-MM-DD" of the calendar: "--date: '2026-02-30' is not a date of the calendar
+// (YYYY-MM-DD)" for any other text.
+CalendarDate DateOption(std::string_view option, std::string_view text);
 
 }  // namespace orvane::cli

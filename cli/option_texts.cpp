@@ -43,16 +43,18 @@ void AddModelInputOptions(CLI::App& command, ModelInputTexts& texts) {
 
 ModelInputs ReadModelInputOptions(const ModelInputTexts& texts) {
     try {
-        return ReadModelInputs({texts.latitude, texts.longitude, texts.ut, texts.month, texts.day,
-                                texts.f107},
-                               {"--lat", "--lon", "--ut", "--month", "--day", "--f107"});
+        return ReadModelInputs(
+            {texts.latitude, texts.longitude, texts.ut, texts.month, texts.day, texts.f107},
+            {"--lat", "--lon", "--ut", "--month", "--day", "--f107"});
     } catch (const Exception& error) {
         throw UsageError(error.Message());
     }
 }
 
 void AddCoefficientsOption(CLI::App& command, std::string& file) {
-    command.add_option("--coefficients", file, "coefficient file (default: aio.bin in the current directory)")
+    command
+        .add_option("--coefficients", file,
+                    "coefficient file (default: aio.bin in the current directory)")
         ->type_name("FILE");
 }
 

@@ -2,10 +2,9 @@
 // fields' number rules, so that every command reads numbers the same way.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "model/tec_model.h"
 

@@ -35,7 +35,8 @@ void RunPoint(const PointOptions& options) {
         options.delay ? std::optional(ParseDelayFrequency(*options.delay)) : std::nullopt;
     const long double tec = ComputeTec(inputs, options.coefficientFile);
     std::string text = FormatResultText(tec, kDecimalSeparator) + '\n';
-    if (frequency) text += FormatResultText(GroupDelayMetres(tec, *frequency), kDecimalSeparator) + '\n';
+    if (frequency)
+        text += FormatResultText(GroupDelayMetres(tec, *frequency), kDecimalSeparator) + '\n';
     AtomicOutputFile output("");  // standard output, with write errors reported
     output.Stream() << text;
     output.Commit();
@@ -45,7 +46,8 @@ void RunPoint(const PointOptions& options) {
 
 void AddPointCommand(CLI::App& app) {
     auto options = std::make_shared<PointOptions>();
-    CLI::App* command = app.add_subcommand("point", "TEC in TECU at one latitude, longitude and time");
+    CLI::App* command =
+        app.add_subcommand("point", "TEC in TECU at one latitude, longitude and time");
     AddModelInputOptions(*command, options->inputs);
     AddCoefficientsOption(*command, options->coefficientFile);
     AddDelayOption(*command, options->delay);

@@ -6,8 +6,8 @@
 
 #include "fit/model_on_grid.h"
 #include "fit/normal_equations.h"
-#include "fit/parallel.h"
 #include "fit/table_update.h"
+#include "platform/thread_pool.h"
 
 namespace orvane::fit {
 
@@ -114,7 +114,7 @@ AlternatingResult FitAlternating(const FitProblem& problem, const AlternatingOpt
     const auto starts = static_cast<std::size_t>(std::max(options.starts, 1));
     std::vector<StartResult> results(starts);
     std::vector<double> objectives(starts), errors(starts);
-    RunParallel(starts, options.threads, [&](std::size_t start) {
+    RunJobs(starts, static_cast<unsigned>(options.threads), [&](std::size_t start) {
         const uint64_t seed = options.seed * 1000003u + start;
         results[start] = FitFromStart(problem, options, seed, ridge, [&](int sweep, const FactorModel& model) {
             if (!progress || (sweep % 250 != 0 && sweep != options.sweeps)) return;

@@ -1,7 +1,7 @@
 #include "fit/grid_evaluation.h"
 
-#include "fit/parallel.h"
 #include "model/tec_model.h"
+#include "platform/thread_pool.h"
 
 namespace orvane::fit {
 
@@ -9,7 +9,7 @@ std::vector<double> EvaluateOnGrid(const CoefficientSet& coefficients, const Ref
                                    int threads) {
     std::vector<double> tec(grid.Size());
     // One job per latitude: each writes only its own part of the result.
-    RunParallel(grid.latitudes.size(), threads, [&](std::size_t a) {
+    RunJobs(grid.latitudes.size(), static_cast<unsigned>(threads), [&](std::size_t a) {
         for (std::size_t o = 0; o < grid.longitudes.size(); ++o)
             for (std::size_t d = 0; d < grid.dates.size(); ++d)
                 for (std::size_t h = 0; h < grid.uts.size(); ++h)

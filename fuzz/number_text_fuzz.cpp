@@ -89,9 +89,10 @@ void CheckFloatText(std::string_view text, char separator) {
     if (!TryParseFloat(text, separator, value)) return;
     if (!std::isfinite(value)) Fail("parsed value is not finite", text, "");
     const long double reference = ReferenceValue(text, separator);
-    if (std::memcmp(&value, &reference, 10) != 0 && !(value == 0 && reference == 0 &&
-                                                      std::signbit(value) == std::signbit(reference))) {
-        Fail("value differs from the C library's", text, std::to_string(static_cast<double>(value)));
+    if (std::memcmp(&value, &reference, 10) != 0 &&
+        !(value == 0 && reference == 0 && std::signbit(value) == std::signbit(reference))) {
+        Fail("value differs from the C library's", text,
+             std::to_string(static_cast<double>(value)));
     }
     CheckFormatIsStable(value, separator, text);
     try {

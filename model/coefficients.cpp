@@ -13,7 +13,7 @@ namespace {
 // Visits every value of a nested table with the last index running fastest, which is the order
 // of the file.
 template <typename Value, typename Visit>
-    requires std::is_same_v<std::remove_const_t<Value>, int16_t>
+requires std::is_same_v<std::remove_const_t<Value>, int16_t>
 void ForEachValue(Value& value, Visit& visit) {
     visit(value);
 }
@@ -37,7 +37,9 @@ void ForEachCoefficient(Set& set, Visit visit) {
     ForEachValue(set.FluxTable, visit);
 }
 
-std::string Quoted(const std::string& fileName) { return "'" + fileName + "'"; }
+std::string Quoted(const std::string& fileName) {
+    return "'" + fileName + "'";
+}
 
 }  // namespace
 

@@ -33,14 +33,14 @@ struct NestedArray<T, N> {
     using type = std::array<T, N>;
 };
 
-using LongitudeTableType =
-    NestedArray<int16_t, kUtTerms, kSeasonTerms, kLatitudeTerms, kLongitudeTerms, kLongitudeNodes>::type;
+using LongitudeTableType = NestedArray<int16_t, kUtTerms, kSeasonTerms, kLatitudeTerms,
+                                       kLongitudeTerms, kLongitudeNodes>::type;
 using UtTableType = NestedArray<int16_t, kUtTerms, kUtNodes>::type;
 using SeasonTableType = NestedArray<int16_t, kUtTerms, kSeasonTerms, kSeasonNodes>::type;
 using LatitudeTableType =
     NestedArray<int16_t, kUtTerms, kSeasonTerms, kLatitudeTerms, kLatitudeNodes>::type;
-using FluxTableType =
-    NestedArray<int16_t, kUtTerms, kSeasonTerms, kLatitudeTerms, kLongitudeTerms, kFluxWeights>::type;
+using FluxTableType = NestedArray<int16_t, kUtTerms, kSeasonTerms, kLatitudeTerms, kLongitudeTerms,
+                                  kFluxWeights>::type;
 
 // The five tables in the order in which the file holds them.
 struct CoefficientSet {

@@ -1,11 +1,12 @@
 // Placement of the inputs on the table axes: the node at or before each input and the fraction
 // of the way to the next node, with the longitude and UT wraps, the latitude clamp and the
 // January case of the season axis.
+#include "model/grid_position.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "model/tec_model.h"
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
 
@@ -53,12 +54,16 @@ void CheckInputs(const ModelInputs& in) {
         RejectInput("Month", std::to_string(in.month),
                     "1 to 12, and 13 only with a day of 14 or less");
     }
-    if (!std::isfinite(in.latitude)) throw Exception("Latitude " + FloatText(in.latitude) + " is not a number");
-    if (!std::isfinite(in.f107)) throw Exception("F10.7 " + FloatText(in.f107) + " is not a number");
+    if (!std::isfinite(in.latitude))
+        throw Exception("Latitude " + FloatText(in.latitude) + " is not a number");
+    if (!std::isfinite(in.f107))
+        throw Exception("F10.7 " + FloatText(in.f107) + " is not a number");
 }
 
 // Truncation toward zero to a 32-bit integer; callers have bounded the value first.
-int32_t Trunc(long double value) { return static_cast<int32_t>(value); }
+int32_t Trunc(long double value) {
+    return static_cast<int32_t>(value);
+}
 
 GridPosition LocateLongitude(float longitude) {
     long double lon = longitude;

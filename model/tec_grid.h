@@ -1,11 +1,10 @@
 // TEC over a latitude x longitude grid for one date and F10.7, at one or more universal times.
 //
 // Every value is bit for bit the long double that EvaluateTec gives at that point: the same
-// single-precision stores and the same 120 additions in the same order, and EOverflow where a
-// store exceeds the single-precision range. (The sums of a latitude row go through StoreSingle
-// when a bound on them comes near that range; otherwise the bound rules overflow out and the
-// plain rounding gives the same floats faster.) What does not change across the grid is formed
-// once: the season profiles and flux factors per grid, the UT profiles per epoch, the products
+// single-precision stores and the same 120 additions in the same order, each through StoreSingle,
+// and EOverflow where a store exceeds the single-precision range. What does not change across the
+// grid is formed once: the season profiles and flux factors per grid, the UT profiles per epoch,
+// the products
 // ((Uv * Sv) * Lv) * Fv per latitude row and the longitude profiles per column. The work is
 // spread over threads; the result does not depend on the thread count.
 #pragma once
@@ -14,17 +13,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <vector>
 
 #include "model/coefficients.h"
 #include "model/tec_model.h"
+#include "platform/thread_pool.h"
 
 namespace orvane {
 
-// Called as the work goes on with the pieces of work done so far and their total. Calls are
-// serialised, but may come from any of the worker threads.
-using GridProgress = std::function<void(std::size_t partsDone, std::size_t partCount)>;
+// Called as the work goes on with the pieces of work done so far and their total.
+using GridProgress = JobProgress;
 
 class TecGridEvaluator {
 public:
@@ -46,10 +44,6 @@ public:
     // than there are cores) uses every core.
     std::vector<long double> EvaluateAt(float ut, unsigned threads = 0,
                                         const GridProgress& progress = {}) const;
-
-    // One map per universal time, in the order given.
-    std::vector<std::vector<long double>> EvaluateSeries(std::span<const float> uts,
-                                                         unsigned threads = 0) const;
 
     // The points whose 120-term sums run side by side: tiles of kTileRows latitudes by
     // kTileColumns longitudes. A longitude profile, once loaded, serves every row of the tile.

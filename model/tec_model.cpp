@@ -47,7 +47,8 @@ float SumTecTerms(const CoefficientSet& c, const LocatedInputs& at) {
                 for (int g = 0; g < kLongitudeTerms; ++g) {
                     const auto& flux = c.FluxTable[u][s][l][g];
                     const float fv = StoreSingle(FluxFactor(flux[0], flux[1], at.f107));
-                    const long double gv = Profile(c.LongitudeTable[u][s][l][g], at.LongitudePosition);
+                    const long double gv =
+                        Profile(c.LongitudeTable[u][s][l][g], at.LongitudePosition);
                     const long double product =
                         ((static_cast<long double>(uv) * sv) * lv) * static_cast<long double>(fv);
                     tecSum = StoreSingle(gv * product + tecSum);
@@ -67,7 +68,9 @@ long double EvaluateTec(const CoefficientSet& coefficients, const LocatedInputs&
     return ScaleTecSum(SumTecTerms(coefficients, located));
 }
 
-long double ComputeTec(const ModelInputs& inputs) { return ComputeTec(inputs, kCoefficientFileName); }
+long double ComputeTec(const ModelInputs& inputs) {
+    return ComputeTec(inputs, kCoefficientFileName);
+}
 
 long double ComputeTec(const ModelInputs& inputs, const std::string& coefficientFile) {
     const CoefficientSet coefficients = LoadCoefficients(coefficientFile);

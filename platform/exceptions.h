@@ -36,14 +36,4 @@ public:
     EOverflow() : EMathError("Floating point overflow") {}
 };
 
-class EInvalidOp : public EMathError {
-public:
-    EInvalidOp() : EMathError("Invalid floating point operation") {}
-};
-
-class EZeroDivide : public EMathError {
-public:
-    EZeroDivide() : EMathError("Floating point division by zero") {}
-};
-
 }  // namespace orvane

@@ -4,6 +4,8 @@
 
 namespace orvane {
 
-void RaiseSingleOverflow() { throw EOverflow(); }
+void RaiseSingleOverflow() {
+    throw EOverflow();
+}
 
 }  // namespace orvane

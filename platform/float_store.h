@@ -19,7 +19,8 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<long 
               "StoreSingle relies on IEEE 754 conversions");
 inline float StoreSingle(long double value) {
     const float stored = static_cast<float>(value);
-    if (std::isinf(stored) && !std::isinf(value)) [[unlikely]] RaiseSingleOverflow();
+    if (std::isinf(stored) && !std::isinf(value)) [[unlikely]]
+        RaiseSingleOverflow();
     return stored;
 }
 

@@ -53,9 +53,13 @@ QColor SampledColour(const ColourSamples& samples, double position) {
 
 }  // namespace
 
-QColor ViridisColour(double position) { return SampledColour(kViridis, position); }
+QColor ViridisColour(double position) {
+    return SampledColour(kViridis, position);
+}
 
-QColor CoolWarmColour(double position) { return SampledColour(kCoolWarm, position); }
+QColor CoolWarmColour(double position) {
+    return SampledColour(kCoolWarm, position);
+}
 
 QColor ScaleColour(ColourScale scale, double position) {
     return scale == ColourScale::kDiverging ? CoolWarmColour(position) : ViridisColour(position);

@@ -184,7 +184,7 @@ void PaintValues(QImage& image, const LatLonGrid& grid, const MapLayout& layout,
                 Interpolated(grid, row, columns[static_cast<std::size_t>(x - x0)], smooth);
             line[x] = std::isfinite(value)
                           ? ScaleColour(colours, (value - low) / (high - low)).rgb()
-                                           : qRgb(200, 200, 200);
+                          : qRgb(200, 200, 200);
         }
     }
 }

@@ -3,12 +3,12 @@
 // labelled colour bar.
 #pragma once
 
-#include "plot/colour_scale.h"
-
 #include <QImage>
 #include <QString>
 #include <optional>
 #include <vector>
+
+#include "plot/colour_scale.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/application.h"
+#include "app/application.h"
 
 namespace orvane::testing {
 

@@ -1,17 +1,20 @@
+#include "cli/batch.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "cli/batch.h"
-#include "cli/csv.h"
 #include "cli/group_delay.h"
+#include "formats/csv.h"
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
 #include "platform/number_text.h"
 #include "support/coefficient_fixture.h"
 
 namespace orvane::cli {
+
+using formats::CsvReader;
 namespace {
 
 const CoefficientSet& Coefficients() {
@@ -51,8 +54,11 @@ TEST(RunBatch, AppendsTecToEveryRowInAnyColumnOrder) {
         "B,70,21,12,0.5,18.25,-33.5,\n");
     EXPECT_EQ(batch.out,
               "station,f107,day,month,ut,lon,lat,note,tec,error\n"
-              "A,125.3,4,3,13.75,50,45,\"first, quoted\"," + a + ",\n"
-              "B,70,21,12,0.5,18.25,-33.5,," + b + ",\n");
+              "A,125.3,4,3,13.75,50,45,\"first, quoted\"," +
+                  a +
+                  ",\n"
+                  "B,70,21,12,0.5,18.25,-33.5,," +
+                  b + ",\n");
     EXPECT_EQ(batch.summary.rows, 2u);
     EXPECT_EQ(batch.summary.failedRows, 0u);
 }
@@ -78,18 +84,22 @@ TEST(RunBatch, ReportsAFailedRowInItsErrorColumnAndGoesOn) {
         "45,50,13.75,3,4\n"
         "45,50,13.75,3,4,125.3,extra\n"
         "45,50,13.75,3,4,125.3\n");
-    EXPECT_EQ(batch.out,
-              "lat,lon,ut,month,day,f107,tec,error\n"
-              "45,50,13.75,3,4,125.3," + good + ",\n"
-              "45,50,13.75,3 ,4,125.3,,month: '3 ' is not a valid integer value\n"
-              "45.0,\"50,0\",13.75,3,4,125.3,,\"lon: '50,0' is not a valid floating point value\"\n"
-              "45,540,13.75,3,4,125.3,,Longitude 540 is outside the range the model covers "
-              "(greater than -210 and less than 540 degrees)\n"
-              "45,50,13.75,3,4,1E39,,f107: Floating point overflow\n"
-              "45,50,13.75,3,4,,,\"the row has 5 fields, the header 6\"\n"
-              "45,50,13.75,3,4,125.3,,\"the row has 7 fields, the header 6; the fields beyond the "
-              "header follow the error column\",extra\n"
-              "45,50,13.75,3,4,125.3," + good + ",\n");
+    EXPECT_EQ(
+        batch.out,
+        "lat,lon,ut,month,day,f107,tec,error\n"
+        "45,50,13.75,3,4,125.3," +
+            good +
+            ",\n"
+            "45,50,13.75,3 ,4,125.3,,month: '3 ' is not a valid integer value\n"
+            "45.0,\"50,0\",13.75,3,4,125.3,,\"lon: '50,0' is not a valid floating point value\"\n"
+            "45,540,13.75,3,4,125.3,,Longitude 540 is outside the range the model covers "
+            "(greater than -210 and less than 540 degrees)\n"
+            "45,50,13.75,3,4,1E39,,f107: Floating point overflow\n"
+            "45,50,13.75,3,4,,,\"the row has 5 fields, the header 6\"\n"
+            "45,50,13.75,3,4,125.3,,\"the row has 7 fields, the header 6; the fields beyond the "
+            "header follow the error column\",extra\n"
+            "45,50,13.75,3,4,125.3," +
+            good + ",\n");
     EXPECT_EQ(batch.summary.rows, 8u);
     EXPECT_EQ(batch.summary.failedRows, 6u);
 }
@@ -105,11 +115,13 @@ TEST(RunBatch, ReadsLineEndsByteOrderMarksAndQuotedHeadersAndSkipsBlankLines) {
         {"\xEF\xBB\xBF\"lat\",\"lon\",\"ut\",\"month\",\"day\",\"f107\"\n45,50,13.75,3,4,125.3\n",
          "\"lat\",\"lon\",\"ut\",\"month\",\"day\",\"f107\""},
         {"lat,lon,ut,month,day,f107\r45,50,13.75,3,4,125.3\r\r", "lat,lon,ut,month,day,f107"},
-        {"\xEF\xBB\xBFlat,lon,ut,month,day,f107\r45,50,13.75,3,4,125.3", "lat,lon,ut,month,day,f107"},
+        {"\xEF\xBB\xBFlat,lon,ut,month,day,f107\r45,50,13.75,3,4,125.3",
+         "lat,lon,ut,month,day,f107"},
     };
     for (const auto& c : cases) {
         const Batch batch = RunOn(c.input);
-        EXPECT_EQ(batch.out, std::string(c.header) + ",tec,error\n45,50,13.75,3,4,125.3," + good + ",\n")
+        EXPECT_EQ(batch.out,
+                  std::string(c.header) + ",tec,error\n45,50,13.75,3,4,125.3," + good + ",\n")
             << c.input;
         EXPECT_EQ(batch.summary.rows, 1u);
     }
@@ -120,18 +132,21 @@ TEST(RunBatch, ReadsLineEndsByteOrderMarksAndQuotedHeadersAndSkipsBlankLines) {
 TEST(RunBatch, ARecordOverTheLimitIsAFailedRow) {
     const std::string good = TecText(45, 50, 13.75f, 3, 4, 125.3f);
     const std::string row = "45,50,13.75,3,4,125.3";
-    const std::string overlong = "\"" + std::string(CsvReader::kMaxRecordBytes, '\n') + "\",1,2,3,4,5";
-    const Batch batch = RunOn("site,lat,lon,ut,month,day,f107\nA," + row + "\n" + overlong + "\nB," + row + "\n");
+    const std::string overlong =
+        "\"" + std::string(CsvReader::kMaxRecordBytes, '\n') + "\",1,2,3,4,5";
+    const Batch batch =
+        RunOn("site,lat,lon,ut,month,day,f107\nA," + row + "\n" + overlong + "\nB," + row + "\n");
     const std::string error =
         ",,,,,,,,line 3: a record longer than 1048576 bytes is not read (its fields are left "
         "empty)\n";
-    EXPECT_EQ(batch.out, "site,lat,lon,ut,month,day,f107,tec,error\nA," + row + "," + good + ",\n" + error +
-                             "B," + row + "," + good + ",\n");
+    EXPECT_EQ(batch.out, "site,lat,lon,ut,month,day,f107,tec,error\nA," + row + "," + good + ",\n" +
+                             error + "B," + row + "," + good + ",\n");
     EXPECT_EQ(batch.summary.rows, 3u);
     EXPECT_EQ(batch.summary.failedRows, 1u);
     // With the delay column, the row has one empty field more.
     const Batch delay = RunOn("lat,lon,ut,month,day,f107\n" + overlong + "\n", 1575.42e6L);
-    EXPECT_TRUE(delay.out.starts_with("lat,lon,ut,month,day,f107,tec,delay_m,error\n,,,,,,,,line 2: "))
+    EXPECT_TRUE(
+        delay.out.starts_with("lat,lon,ut,month,day,f107,tec,delay_m,error\n,,,,,,,,line 2: "))
         << delay.out;
 }
 
@@ -155,8 +170,10 @@ TEST(RunBatch, RejectsAHeaderItCannotUse) {
         {"LAT,lon,ut,month,day,f107\n",
          "the header has no column 'lat' (it needs lat,lon,ut,month,day,f107 in any order)"},
         {"lat,lon,ut,month,day,f107,lat\n", "the header names the column 'lat' twice"},
-        {"lat,lon,ut,month,day,f107,tec\n", "the input already has a column 'tec', which batch adds"},
-        {"lat,lon,ut,month,day,f107,error\n", "the input already has a column 'error', which batch adds"},
+        {"lat,lon,ut,month,day,f107,tec\n",
+         "the input already has a column 'tec', which batch adds"},
+        {"lat,lon,ut,month,day,f107,error\n",
+         "the input already has a column 'error', which batch adds"},
     };
     for (const auto& c : cases) {
         try {

@@ -1,10 +1,11 @@
+#include "cli/group_delay.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "cli/errors.h"
-#include "cli/group_delay.h"
 #include "platform/exceptions.h"
 
 namespace orvane::cli {
@@ -15,10 +16,11 @@ TEST(ParseDelayFrequency, KnowsTheSignalsAndReadsMegahertz) {
         const char* text;
         long double hertz;
     } cases[] = {
-        {"L1", 1575.42e6L}, {"l1", 1575.42e6L}, {"L2", 1227.60e6L}, {"L5", 1176.45e6L},
-        {"E1", 1575.42e6L}, {"E5a", 1176.45e6L}, {"e5A", 1176.45e6L}, {"E5b", 1207.14e6L},
-        {"1575.42", 1575.42L * 1e6L}, {" 400 ", 400e6L}, {"1E3", 1e9L},
-        {"100", 100e6L}, {"1E5", 1e11L}, {"100000", 1e11L},  // the ends of the range
+        {"L1", 1575.42e6L},  {"l1", 1575.42e6L},  {"L2", 1227.60e6L},
+        {"L5", 1176.45e6L},  {"E1", 1575.42e6L},  {"E5a", 1176.45e6L},
+        {"e5A", 1176.45e6L}, {"E5b", 1207.14e6L}, {"1575.42", 1575.42L * 1e6L},
+        {" 400 ", 400e6L},   {"1E3", 1e9L},       {"100", 100e6L},
+        {"1E5", 1e11L},      {"100000", 1e11L},  // the ends of the range
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseDelayFrequency(c.text), c.hertz) << c.text;

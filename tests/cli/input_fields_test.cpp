@@ -1,8 +1,9 @@
+#include "cli/input_fields.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cli/input_fields.h"
 #include "platform/exceptions.h"
 
 namespace orvane::cli {
@@ -34,14 +35,16 @@ TEST(ReadModelInputs, NamesTheFirstBadFieldInTheWindowsOrder) {
         InputTexts texts;
         const char* message;
     } cases[] = {
-        {{"45", "50,0", "13.75", "3", "4", "125.3"}, "lon: '50,0' is not a valid floating point value"},
+        {{"45", "50,0", "13.75", "3", "4", "125.3"},
+         "lon: '50,0' is not a valid floating point value"},
         {{"x", "50", "y", "3", "4", "125.3"}, "ut: 'y' is not a valid floating point value"},
         {{"x", "50", "1", "3", "4", "125.3"}, "lat: 'x' is not a valid floating point value"},
         {{"45", "50", "1", "3 ", "4", "1E39"}, "f107: Floating point overflow"},
         {{"1E39", "50", "1", "3 ", "4", "1"}, "lat: Floating point overflow"},
         {{"45", "50", "1", "3 ", "4", "1"}, "month: '3 ' is not a valid integer value"},
         {{"45", "50", "1", "3", "", "1"}, "day: '' is not a valid integer value"},
-        {{"45", "50", "1", "3", "4", "1E4999"}, "f107: '1E4999' is not a valid floating point value"},
+        {{"45", "50", "1", "3", "4", "1E4999"},
+         "f107: '1E4999' is not a valid floating point value"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorOf([&] { ReadModelInputs(c.texts, names); }), c.message);

@@ -396,6 +396,10 @@ TEST_F(MapCommands, BadArgumentsFailCleanlyAndLeaveNoFile) {
          "at least two maps"},
         {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "0.0001"},
          "larger step"},
+        // Twice the points of a 0.1-degree map: the largest map the command makes is that one.
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "0.05",
+          "--lon-step", "0.1"},
+         "3601 x 3601 points is more than the 6500000"},
         {{"ionex", "--date", "2026-03-21", "--f107", "150", "--interval", "5"}, "does not divide"},
         {{"ionex", "--date", "2026-03-21", "--f107", "150", "--interval", "-2"}, "between 0"},
         {{"ionex", "--date", "2026-13-01", "--f107", "150"}, "is not a date"},

@@ -2,45 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/calendar_date.h"
 #include "cli/errors.h"
 #include "cli/grid_axis.h"
-#include "cli/ionex_writer.h"
+#include "cli/number_options.h"
 #include "support/coefficient_fixture.h"
 
 namespace orvane::cli {
 namespace {
 
-TEST(CalendarDate, OnlyRealDatesInTheirOneForm) {
-    for (const char* good : {"2026-03-21", "2024-02-29", "2000-02-29", "0001-01-01", "9999-12-31"})
-        EXPECT_EQ(ParseCalendarDate("--date", good).Text(), good);
-    for (const char* bad :
-         {"2026-02-30", "2025-02-29", "1900-02-29", "2026-04-31", "2026-00-10", "2026-13-01",
-          "2026-01-00", "0000-01-01", "2026-3-21", "26-03-21", " 2026-03-21", "2026-03-21 ",
-          "2026/03/21", "2026-03-2x", "", "+026-03-21"}) {
+TEST(DateOption, RefusesAnyOtherTextNamingTheOption) {
+    EXPECT_EQ(DateOption("--date", "2026-03-21").Text(), "2026-03-21");
+    for (const char* bad : {"2026-02-30", "2026-3-21", ""}) {
         try {
-            ParseCalendarDate("--date", bad);
+            DateOption("--date", bad);
             ADD_FAILURE() << bad;
         } catch (const UsageError& error) {
             EXPECT_EQ(error.Message(), std::string("--date: '") + bad +
                                            "' is not a date of the calendar (YYYY-MM-DD)");
         }
     }
-}
-
-TEST(CalendarDate, SecondsCarryIntoLaterDays) {
-    const CalendarDate newYearsEve{2024, 12, 31};
-    const CalendarTime midnight = AddSeconds(newYearsEve, 86400);
-    EXPECT_EQ(midnight.date.Text(), "2025-01-01");
-    EXPECT_EQ(midnight.hour, 0);
-    const CalendarTime late =
-        AddSeconds(CalendarDate{2024, 2, 28}, 86400 + 23 * 3600 + 59 * 60 + 30);
-    EXPECT_EQ(late.date.Text(), "2024-02-29");
-    EXPECT_EQ(late.hour * 3600 + late.minute * 60 + late.second, 23 * 3600 + 59 * 60 + 30);
 }
 
 TEST(GridAxis, StepsThatDivideTheSpanGiveBothEnds) {
@@ -64,54 +47,6 @@ TEST(GridAxis, StepsThatDivideTheSpanGiveBothEnds) {
     }
     for (long double bad : {-2.5L, 0.0L, 7.0L, 0.7L, 400.0L, 1e-9L})
         EXPECT_THROW(EvenAxis("--step", "x", bad, 90, -90), UsageError) << static_cast<double>(bad);
-}
-
-IonexHeader SmallHeader() {
-    IonexHeader header;
-    header.program = "test";
-    header.firstEpoch.date = {2026, 3, 21};
-    header.intervalSeconds = 3600;
-    header.mapCount = 3;
-    header.latitude = {10.0, -10.0, -10.0};
-    header.longitude = {-180.0, 180.0, 5.0};
-    return header;
-}
-
-TEST(IonexWriter, HeaderRefusesWhatStrictReadersRefuse) {
-    EXPECT_NO_THROW(IonexHeaderText(SmallHeader()));
-    IonexHeader one = SmallHeader();
-    one.mapCount = 1;
-    EXPECT_THROW(IonexHeaderText(one), Exception);
-    IonexHeader offStep = SmallHeader();
-    offStep.latitude = {87.5, -87.5, -2.0};  // bounds not whole multiples of the step
-    EXPECT_THROW(IonexHeaderText(offStep), Exception);
-    IonexHeader backwards = SmallHeader();
-    backwards.longitude = {-180.0, 180.0, -5.0};
-    EXPECT_THROW(IonexHeaderText(backwards), Exception);
-    IonexHeader wordy = SmallHeader();
-    wordy.description = {std::string(61, 'x')};
-    EXPECT_THROW(IonexHeaderText(wordy), Exception);
-}
-
-TEST(IonexWriter, ValuesAreTenthsOfTecuSixteenToALine) {
-    const IonexAxis lat{10.0, -10.0, -10.0}, lon{-180.0, 180.0, 5.0};  // 3 rows of 73
-    std::vector<long double> tec(3 * 73, 12.34L);
-    tec[0] = 0.0L;
-    tec[1] = 0.05L;    // rounds half away from zero
-    tec[2] = 9999.9L;  // the largest I5 value
-    tec[3] = 999.84L;  // 9998
-    const std::string text = IonexMapText(1, CalendarTime{{2026, 3, 21}, 0, 0, 0}, lat, lon, tec);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 2u + 3 * (1 + 5) + 1);
-    EXPECT_EQ(lines[3].substr(0, 20), "    0    199999 9998");
-    EXPECT_EQ(lines[3].size(), 80u);
-    EXPECT_EQ(lines[7].size(), 9u * 5);  // 73 = 4 x 16 + 9
-    for (long double bad : {999.9L, 10000.0L, -0.1L})
-        EXPECT_THROW(IonexMapText(1, {}, lat, lon, std::vector<long double>(3 * 73, bad)),
-                     Exception)
-            << static_cast<double>(bad);
 }
 
 }  // namespace

@@ -22,10 +22,11 @@ namespace {
 using testing::ProgramRun;
 using testing::TemporaryDirectory;
 
-const std::vector<std::string> kDefaultInputs = {"--lat", "45", "--lon", "50", "--ut", "13.75",
-                                                 "--month", "3", "--day", "4", "--f107", "125.3"};
+const std::vector<std::string> kDefaultInputs = {"--lat",   "45", "--lon", "50", "--ut",   "13.75",
+                                                 "--month", "3",  "--day", "4",  "--f107", "125.3"};
 
-std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& more) {
+std::vector<std::string> Join(std::vector<std::string> first,
+                              const std::vector<std::string>& more) {
     first.insert(first.end(), more.begin(), more.end());
     return first;
 }
@@ -106,16 +107,17 @@ TEST_F(OrvaneBinary, PointTakesNegativeValues) {
     const ModelInputs inputs{-33.5f, -50.25f, 0.5f, 70.0f, 12, 21};
     const std::string expected =
         FormatResultText(ComputeTec(inputs, (directory_ / "aio.bin").string()), '.');
-    const ProgramRun run = Run({"point", "--lat", "-33.5", "--lon", "-50.25", "--ut", ".5", "--month",
-                                "12", "--day", "21", "--f107", "70"});
+    const ProgramRun run = Run({"point", "--lat", "-33.5", "--lon", "-50.25", "--ut", ".5",
+                                "--month", "12", "--day", "21", "--f107", "70"});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out, expected + "\n");
 }
 
 TEST_F(OrvaneBinary, PointPrintsTheGroupDelayOnASecondLine) {
     const long double tec = WindowTec();
-    for (const auto& [frequency, hertz] : {std::pair{"L1", 1575.42e6L}, std::pair{"1575.42", 1575.42L * 1e6L},
-                                           std::pair{"E5b", 1207.14e6L}}) {
+    for (const auto& [frequency, hertz] :
+         {std::pair{"L1", 1575.42e6L}, std::pair{"1575.42", 1575.42L * 1e6L},
+          std::pair{"E5b", 1207.14e6L}}) {
         const ProgramRun run = Run(Join({"point", "--delay", frequency}, kDefaultInputs));
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(run.out, FormatResultText(tec, '.') + "\n" +
@@ -135,18 +137,27 @@ TEST_F(OrvaneBinary, PointReportsEveryErrorOnOneLine) {
         {{"--day", "4.0"}, 2, "--day: '4.0' is not a valid integer value"},
         {{"--f107", "1E39"}, 2, "--f107: Floating point overflow"},
         {{"--ut", "1E5000"}, 2, "--ut: '1E5000' is not a valid floating point value"},
-        {{"--lon", "540"}, 1,
-         "Longitude 540 is outside the range the model covers (greater than -210 and less than 540 degrees)"},
+        {{"--lon", "540"},
+         1,
+         "Longitude 540 is outside the range the model covers (greater than -210 and less than 540 "
+         "degrees)"},
         {{"--month", "14"}, 1, nullptr},  // a model range error, worded by the model
-        {{"--delay", "L3"}, 2,
+        {{"--delay", "L3"},
+         2,
          "--delay: 'L3' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a frequency in MHz"},
-        {{"--delay", "1575.42e6"}, 2,
-         "--delay: 1575.42e6 MHz is outside 100 MHz to 100 GHz (100 to 100000 MHz), where the first-order "
+        {{"--delay", "1575.42e6"},
+         2,
+         "--delay: 1575.42e6 MHz is outside 100 MHz to 100 GHz (100 to 100000 MHz), where the "
+         "first-order "
          "delay holds"},
-        {{"--delay", "10.7"}, 2,
-         "--delay: 10.7 MHz is outside 100 MHz to 100 GHz (100 to 100000 MHz), where the first-order delay "
+        {{"--delay", "10.7"},
+         2,
+         "--delay: 10.7 MHz is outside 100 MHz to 100 GHz (100 to 100000 MHz), where the "
+         "first-order delay "
          "holds"},
-        {{"--coefficients", "missing.bin"}, 1, "Cannot open coefficient file 'missing.bin': No such file or directory"},
+        {{"--coefficients", "missing.bin"},
+         1,
+         "Cannot open coefficient file 'missing.bin': No such file or directory"},
         {{"--colour"}, 2, "The following argument was not expected: --colour (see --help)"},
         {{"--lat", "1", "--lat", "2"}, 2, "--lat: At Most 1 required but received 2 (see --help)"},
     };
@@ -154,7 +165,8 @@ TEST_F(OrvaneBinary, PointReportsEveryErrorOnOneLine) {
         // Later values of an option replace the defaults, so each case changes one input.
         std::vector<std::string> arguments{"point"};
         for (std::size_t i = 0; i < kDefaultInputs.size(); i += 2) {
-            if (std::find(c.arguments.begin(), c.arguments.end(), kDefaultInputs[i]) == c.arguments.end()) {
+            if (std::find(c.arguments.begin(), c.arguments.end(), kDefaultInputs[i]) ==
+                c.arguments.end()) {
                 arguments.push_back(kDefaultInputs[i]);
                 arguments.push_back(kDefaultInputs[i + 1]);
             }
@@ -177,10 +189,12 @@ TEST_F(OrvaneBinary, PointReportsEveryErrorOnOneLine) {
 // option follows it.
 TEST_F(OrvaneBinary, AMissingValueNamesItsOption) {
     const std::vector<std::string> point = Join({"point"}, kDefaultInputs);
-    const std::vector<std::string> map = {"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150"};
+    const std::vector<std::string> map = {"map", "--date", "2026-03-21", "--ut",
+                                          "12",  "--f107", "150"};
     const std::vector<std::string> ionex = {"ionex", "--date", "2026-03-21", "--f107", "150"};
-    const std::vector<std::string> curve = {"curve", "--over", "day", "--lat", "45", "--lon", "50",
-                                            "--date", "2026-03-21", "--f107", "150", "--ut", "12"};
+    const std::vector<std::string> curve = {"curve", "--over", "day",    "--lat",      "45",
+                                            "--lon", "50",     "--date", "2026-03-21", "--f107",
+                                            "150",   "--ut",   "12"};
     const struct {
         std::vector<std::string> command;
         std::string option;
@@ -192,7 +206,8 @@ TEST_F(OrvaneBinary, AMissingValueNamesItsOption) {
         {point, "--month", "'' is not a valid integer value"},
         {point, "--day", "'' is not a valid integer value"},
         {point, "--f107", "'' is not a valid floating point value"},
-        {point, "--delay", "'' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a frequency in MHz"},
+        {point, "--delay",
+         "'' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a frequency in MHz"},
         {map, "--date", "'' is not a date of the calendar (YYYY-MM-DD)"},
         {map, "--ut", "'' is not a valid floating point value"},
         {map, "--f107", "'' is not a valid floating point value"},
@@ -220,19 +235,25 @@ TEST_F(OrvaneBinary, AMissingValueNamesItsOption) {
         ExpectOneErrorLine(Run(Join({name, c.option + "="}, rest)), 2, line);
         ExpectOneErrorLine(Run(Join({name, c.option, ""}, rest)), 2, line);
         ExpectOneErrorLine(Run(Join(Join({name}, rest), {c.option + "="})), 2, line);
-        ExpectOneErrorLine(Run(Join({name, c.option}, rest)), 2,
-                           c.option + ": the value is missing ('" + next + "' is the next option) (see --help)");
+        ExpectOneErrorLine(
+            Run(Join({name, c.option}, rest)), 2,
+            c.option + ": the value is missing ('" + next + "' is the next option) (see --help)");
     }
     // Options that are no numbers say the same.
-    ExpectOneErrorLine(Run({"batch", "--output", "--delay", "L1"}), 2,
-                       "--output: the value is missing ('--delay' is the next option) (see --help)");
-    ExpectOneErrorLine(Run(Join({"point", "--coefficients"}, kDefaultInputs)), 2,
-                       "--coefficients: the value is missing ('--lat' is the next option) (see --help)");
+    ExpectOneErrorLine(
+        Run({"batch", "--output", "--delay", "L1"}), 2,
+        "--output: the value is missing ('--delay' is the next option) (see --help)");
+    ExpectOneErrorLine(
+        Run(Join({"point", "--coefficients"}, kDefaultInputs)), 2,
+        "--coefficients: the value is missing ('--lat' is the next option) (see --help)");
     // A value that is an option's name joined to its own value is still that option.
-    ExpectOneErrorLine(Run({"point", "--lat", "--lon=50", "--ut", "1", "--month", "3", "--day", "4", "--f107", "70"}), 2,
+    ExpectOneErrorLine(Run({"point", "--lat", "--lon=50", "--ut", "1", "--month", "3", "--day", "4",
+                            "--f107", "70"}),
+                       2,
                        "--lat: the value is missing ('--lon=50' is the next option) (see --help)");
     // A value at the end is missing as before.
-    ExpectOneErrorLine(Run(Join({"point", "--lon", "50", "--ut", "1", "--month", "3", "--day", "4", "--f107", "70"},
+    ExpectOneErrorLine(Run(Join({"point", "--lon", "50", "--ut", "1", "--month", "3", "--day", "4",
+                                 "--f107", "70"},
                                 {"--lat"})),
                        2, "--lat: 1 required DEG missing (see --help)");
 }
@@ -246,12 +267,24 @@ TEST_F(OrvaneBinary, PointHelpGivesTheRangesThatAreTaken) {
         const char* helpText;
         std::vector<std::string> taken, refused;
     } cases[] = {
-        {"--ut", "(0 to 24; accepted: above -25 up to 25)", {"0", "24", "25", "-24.99"}, {"25.01", "-25"}},
-        {"--lon", "(-180 to 180; accepted: above -210 and below 540)", {"-209.9", "539.9"}, {"-210", "540"}},
-        {"--lat", "(-90 to 90; accepted: any value, beyond +-70 the value at +-70)", {"-1000", "1E30"}, {}},
+        {"--ut",
+         "(0 to 24; accepted: above -25 up to 25)",
+         {"0", "24", "25", "-24.99"},
+         {"25.01", "-25"}},
+        {"--lon",
+         "(-180 to 180; accepted: above -210 and below 540)",
+         {"-209.9", "539.9"},
+         {"-210", "540"}},
+        {"--lat",
+         "(-90 to 90; accepted: any value, beyond +-70 the value at +-70)",
+         {"-1000", "1E30"},
+         {}},
         {"--month", "(1 to 12; accepted: 13 with a day up to 14)", {"1", "12", "13"}, {"0", "14"}},
         {"--day", "(1 to 31; accepted: any whole number)", {"-2147483648", "2147483647"}, {}},
-        {"--f107", "(fitted for 70 to 220; accepted: any value short of overflow)", {"-1000", "0", "1000"}, {}},
+        {"--f107",
+         "(fitted for 70 to 220; accepted: any value short of overflow)",
+         {"-1000", "0", "1000"},
+         {}},
     };
     for (const auto& c : cases) {
         EXPECT_NE(help.out.find(c.helpText), std::string::npos) << c.option << "\n" << help.out;
@@ -262,7 +295,8 @@ TEST_F(OrvaneBinary, PointHelpGivesTheRangesThatAreTaken) {
         for (const std::string& value : c.refused) {
             const ProgramRun run = Run(PointWith(c.option, value));
             EXPECT_EQ(run.exitStatus, 1) << c.option << " " << value;
-            EXPECT_NE(run.err.find("is outside the range the model covers"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("is outside the range the model covers"), std::string::npos)
+                << run.err;
         }
     }
 }
@@ -271,12 +305,15 @@ TEST_F(OrvaneBinary, CommandLineMistakesAreOneLine) {
     // Other commands may be listed after these two.
     const ProgramRun none = Run({});
     EXPECT_EQ(none.exitStatus, 2);
-    EXPECT_TRUE(none.err.starts_with("orvane: a command is needed: one of point, batch")) << none.err;
+    EXPECT_TRUE(none.err.starts_with("orvane: a command is needed: one of point, batch"))
+        << none.err;
     EXPECT_TRUE(none.err.ends_with(" (see --help)\n")) << none.err;
     EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1);
-    ExpectOneErrorLine(Run({"pont"}), 2, "The following argument was not expected: pont (see --help)");
+    ExpectOneErrorLine(Run({"pont"}), 2,
+                       "The following argument was not expected: pont (see --help)");
     // One command a run: a second command name is not run after the first.
-    const ProgramRun two = Run(Join(Join({"point"}, kDefaultInputs), {"batch"}), "lat,lon,ut,month,day,f107\n");
+    const ProgramRun two =
+        Run(Join(Join({"point"}, kDefaultInputs), {"batch"}), "lat,lon,ut,month,day,f107\n");
     ExpectOneErrorLine(two, 2, "The following argument was not expected: batch (see --help)");
     EXPECT_EQ(two.out, "");
 }
@@ -289,7 +326,8 @@ TEST_F(OrvaneBinary, EveryCommandHasHelpWithExamples) {
     for (const char* command : {"point", "batch"}) {
         const ProgramRun run = Run({command, "--help"});
         EXPECT_EQ(run.exitStatus, 0) << command;
-        EXPECT_NE(run.out.find("Examples:\n  orvane " + std::string(command)), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Examples:\n  orvane " + std::string(command)), std::string::npos)
+            << run.out;
         EXPECT_EQ(run.err, "");
     }
 }
@@ -297,7 +335,8 @@ TEST_F(OrvaneBinary, EveryCommandHasHelpWithExamples) {
 TEST_F(OrvaneBinary, BatchStreamsBetweenFilesAndStandardStreams) {
     const std::string expected = WindowResultText();
     const std::string input = "name,lat,lon,ut,month,day,f107\nx,45,50,13.75,3,4,125.3\n";
-    const std::string output = "name,lat,lon,ut,month,day,f107,tec,error\nx,45,50,13.75,3,4,125.3," + expected + ",\n";
+    const std::string output =
+        "name,lat,lon,ut,month,day,f107,tec,error\nx,45,50,13.75,3,4,125.3," + expected + ",\n";
 
     const ProgramRun piped = Run({"batch"}, input);
     EXPECT_EQ(piped.exitStatus, 0);
@@ -312,15 +351,17 @@ TEST_F(OrvaneBinary, BatchStreamsBetweenFilesAndStandardStreams) {
 
     const ProgramRun delay = Run({"batch", "--delay", "L1"}, input);
     EXPECT_EQ(delay.exitStatus, 0);
-    EXPECT_TRUE(delay.out.starts_with("name,lat,lon,ut,month,day,f107,tec,delay_m,error\nx,45,50,13.75,3,4,125.3," +
-                                      expected + ","))
+    EXPECT_TRUE(delay.out.starts_with(
+        "name,lat,lon,ut,month,day,f107,tec,delay_m,error\nx,45,50,13.75,3,4,125.3," + expected +
+        ","))
         << delay.out;
 }
 
 TEST_F(OrvaneBinary, BatchCountsFailedRowsAndExitsWithOne) {
-    const ProgramRun run = Run({"batch"},
-                               "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n45,50,13.75,x,4,125.3\n"
-                               "45,50,13.75,3,4,1E39\n");
+    const ProgramRun run =
+        Run({"batch"},
+            "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n45,50,13.75,x,4,125.3\n"
+            "45,50,13.75,3,4,1E39\n");
     ExpectOneErrorLine(run, 1, "2 of 3 rows failed (see the error column)");
     EXPECT_NE(run.out.find(",,month: 'x' is not a valid integer value\n"), std::string::npos);
     EXPECT_NE(run.out.find(",,f107: Floating point overflow\n"), std::string::npos);
@@ -340,8 +381,10 @@ TEST_F(OrvaneBinary, BatchWritesEveryRowAroundARecordOverTheLimit) {
     const std::string out = ReadText(directory_ / "out.csv");
     const std::string good = "45,50,13.75,3,4,125.3," + WindowResultText() + ",\n";
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1003);
-    EXPECT_TRUE(out.ends_with(",,,,,,,line 1002: a record longer than 1048576 bytes is not read "
-                              "(its fields are left empty)\n" + good))
+    EXPECT_TRUE(
+        out.ends_with(",,,,,,,line 1002: a record longer than 1048576 bytes is not read "
+                      "(its fields are left empty)\n" +
+                      good))
         << out.substr(out.size() - 300);
 }
 
@@ -355,22 +398,43 @@ TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
         int status;
         const char* line;
     } cases[] = {
-        {{"--input", "missing.csv"}, "", 1, "cannot open input file 'missing.csv': No such file or directory"},
+        {{"--input", "missing.csv"},
+         "",
+         1,
+         "cannot open input file 'missing.csv': No such file or directory"},
         {{"--input", "folder"}, "", 1, "cannot open input file 'folder': it is a directory"},
-        {{"--input", "in.csv", "--output", "folder/no/such/out.csv"}, "", 1,
+        {{"--input", "in.csv", "--output", "folder/no/such/out.csv"},
+         "",
+         1,
          "cannot write output file 'folder/no/such/out.csv': No such file or directory"},
-        {{"--input", "in.csv", "--output", "./in.csv"}, "", 2, "the output file './in.csv' is the input file"},
-        {{"--coefficients", "in.csv"}, "", 1, "Coefficient file 'in.csv' is too short: 26 of 5790 bytes"},
-        {{}, "lat,lon,ut,month,f107\n", 1,
+        {{"--input", "in.csv", "--output", "./in.csv"},
+         "",
+         2,
+         "the output file './in.csv' is the input file"},
+        {{"--coefficients", "in.csv"},
+         "",
+         1,
+         "Coefficient file 'in.csv' is too short: 26 of 5790 bytes"},
+        {{},
+         "lat,lon,ut,month,f107\n",
+         1,
          "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order)"},
         {{}, "", 1, "the input is empty; it needs a header line such as lat,lon,ut,month,day,f107"},
-        {{}, "lat,lon,ut,month,day,f107\n\"1,2,3\n", 1,
+        {{},
+         "lat,lon,ut,month,day,f107\n\"1,2,3\n",
+         1,
          "line 2: a quoted field is not closed before the end of the input"},
-        {{"--output", "out.csv"}, "lat,lon,ut,month,f107\n", 1,
+        {{"--output", "out.csv"},
+         "lat,lon,ut,month,f107\n",
+         1,
          "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order)"},
-        {{"--output", "kept.csv"}, "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n\"1,2\n", 1,
+        {{"--output", "kept.csv"},
+         "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n\"1,2\n",
+         1,
          "line 3: a quoted field is not closed before the end of the input"},
-        {{"--delay", "1575420000"}, "", 2,
+        {{"--delay", "1575420000"},
+         "",
+         2,
          "--delay: 1575420000 MHz is outside 100 MHz to 100 GHz (100 to 100000 MHz), where the "
          "first-order delay holds"},
     };
@@ -405,8 +469,8 @@ TEST_F(OrvaneBinary, EveryCommandRefusesAFifoAsCoefficientFile) {
         {"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150"},
     };
     for (const auto& arguments : commands) {
-        const ProgramRun run =
-            testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), rows, "", std::chrono::seconds(60));
+        const ProgramRun run = testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path(),
+                                                   rows, "", std::chrono::seconds(60));
         EXPECT_FALSE(run.timedOut) << arguments.front();
         ExpectOneErrorLine(run, 1, "Coefficient file 'aio.bin' is not a regular file");
         EXPECT_EQ(run.out, "") << arguments.front();
@@ -415,19 +479,21 @@ TEST_F(OrvaneBinary, EveryCommandRefusesAFifoAsCoefficientFile) {
 
 TEST_F(OrvaneBinary, WriteErrorsAreReported) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    ExpectOneErrorLine(testing::RunProgram(ORVANE_BINARY, Join({"point"}, kDefaultInputs), directory_.Path(), "",
-                                           "/dev/full"),
+    ExpectOneErrorLine(testing::RunProgram(ORVANE_BINARY, Join({"point"}, kDefaultInputs),
+                                           directory_.Path(), "", "/dev/full"),
                        1, "cannot write standard output: No space left on device");
     const std::string input = "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n";
     ExpectOneErrorLine(Run({"batch", "--output", "/dev/full"}, input), 1,
                        "cannot write output file '/dev/full': No space left on device");
-    ExpectOneErrorLine(testing::RunProgram(ORVANE_BINARY, {"batch"}, directory_.Path(), input, "/dev/full"), 1,
-                       "cannot write standard output: No space left on device");
+    ExpectOneErrorLine(
+        testing::RunProgram(ORVANE_BINARY, {"batch"}, directory_.Path(), input, "/dev/full"), 1,
+        "cannot write standard output: No space left on device");
     // Output that fails long before the end keeps the reason of the first failed write.
     std::string rows = "lat,lon,ut,month,day,f107\n";
     for (int i = 0; i < 3000; ++i) rows += "45,50,13.75,3,4,125.3\n";
-    ExpectOneErrorLine(testing::RunProgram(ORVANE_BINARY, {"batch"}, directory_.Path(), rows, "/dev/full"), 1,
-                       "cannot write standard output: No space left on device");
+    ExpectOneErrorLine(
+        testing::RunProgram(ORVANE_BINARY, {"batch"}, directory_.Path(), rows, "/dev/full"), 1,
+        "cannot write standard output: No space left on device");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "model/coefficients.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "model/coefficients.h"
 #include "platform/exceptions.h"
 #include "support/coefficient_fixture.h"
 
@@ -39,12 +40,16 @@ struct OffsetCase {
 // Values at the first and last offsets of every table, and the byte order of a value.
 TEST(Coefficients, ValuesAtTableBoundaries) {
     const OffsetCase cases[] = {
-        {0, 0x34, 0x12, 4660, [](const CoefficientSet& c) { return c.LongitudeTable[0][0][0][0][0]; }},
-        {2, 0xFF, 0xFF, -1, [](const CoefficientSet& c) { return c.LongitudeTable[0][0][0][0][1]; }},
-        {26, 0x00, 0x80, -32768, [](const CoefficientSet& c) { return c.LongitudeTable[0][0][0][1][0]; }},
+        {0, 0x34, 0x12, 4660,
+         [](const CoefficientSet& c) { return c.LongitudeTable[0][0][0][0][0]; }},
+        {2, 0xFF, 0xFF, -1,
+         [](const CoefficientSet& c) { return c.LongitudeTable[0][0][0][0][1]; }},
+        {26, 0x00, 0x80, -32768,
+         [](const CoefficientSet& c) { return c.LongitudeTable[0][0][0][1][0]; }},
         {2 * (520 * 1 + 130 * 2 + 26 * 3 + 13 * 1 + 5), 0xFF, 0x7F, 32767,
          [](const CoefficientSet& c) { return c.LongitudeTable[1][2][3][1][5]; }},
-        {3118, 0x01, 0x00, 1, [](const CoefficientSet& c) { return c.LongitudeTable[2][3][4][1][12]; }},
+        {3118, 0x01, 0x00, 1,
+         [](const CoefficientSet& c) { return c.LongitudeTable[2][3][4][1][12]; }},
         {3120, 0x02, 0x00, 2, [](const CoefficientSet& c) { return c.UtTable[0][0]; }},
         {3196, 0x03, 0x00, 3, [](const CoefficientSet& c) { return c.UtTable[2][12]; }},
         {3198, 0x04, 0x00, 4, [](const CoefficientSet& c) { return c.SeasonTable[0][0][0]; }},
@@ -54,7 +59,8 @@ TEST(Coefficients, ValuesAtTableBoundaries) {
          [](const CoefficientSet& c) { return c.LatitudeTable[1][2][3][7]; }},
         {5308, 0x08, 0x00, 8, [](const CoefficientSet& c) { return c.LatitudeTable[2][3][4][14]; }},
         {5310, 0x09, 0x00, 9, [](const CoefficientSet& c) { return c.FluxTable[0][0][0][0][0]; }},
-        {5788, 0x0A, 0xFF, -246, [](const CoefficientSet& c) { return c.FluxTable[2][3][4][1][1]; }},
+        {5788, 0x0A, 0xFF, -246,
+         [](const CoefficientSet& c) { return c.FluxTable[2][3][4][1][1]; }},
     };
     for (const auto& c : cases) {
         std::vector<unsigned char> bytes = ZeroFile();
@@ -79,7 +85,8 @@ TEST(Coefficients, BytesAfterTheTablesAreIgnored) {
 }
 
 TEST(Coefficients, ShortFilesAreRejectedWithTheirLength) {
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{3120}, std::size_t{5789}}) {
+    for (std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{3120}, std::size_t{5789}}) {
         TemporaryDirectory directory;
         const std::string file = (directory / "aio.bin").string();
         WriteBytes(file, ZeroFile(size));
@@ -99,9 +106,9 @@ TEST(Coefficients, UnreadableFilesNameTheFileAndTheReason) {
         std::string file;
         std::string message;
     } cases[] = {
-        {(directory / "missing.bin").string(),
-         "Cannot open coefficient file '" + (directory / "missing.bin").string() +
-             "': No such file or directory"},
+        {(directory / "missing.bin").string(), "Cannot open coefficient file '" +
+                                                   (directory / "missing.bin").string() +
+                                                   "': No such file or directory"},
         {directory.Path().string(),
          "Cannot read coefficient file '" + directory.Path().string() + "': Is a directory"},
     };

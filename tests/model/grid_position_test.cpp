@@ -11,7 +11,9 @@
 namespace orvane {
 namespace {
 
-ModelInputs DefaultInputs() { return {45.0f, 50.0f, 13.75f, 125.3f, 3, 4}; }
+ModelInputs DefaultInputs() {
+    return {45.0f, 50.0f, 13.75f, 125.3f, 3, 4};
+}
 
 struct AxisCase {
     const char* name;
@@ -27,9 +29,9 @@ void ExpectPosition(const GridPosition& position, const AxisCase& c) {
 
 TEST(GridPosition, LongitudeNodesAndWrap) {
     const AxisCase cases[] = {
-        {"longitude", 180.0f, 0, 0.0f},          {"longitude", 179.9f, 11, 0.99666649f},
-        {"longitude", -180.0f, 0, 0.0f},         {"longitude", 50.0f, 7, 0.66666669f},
-        {"longitude", -0.5f, 5, 0.98333335f},    {"longitude", -200.0f, 0, -0.66666669f},
+        {"longitude", 180.0f, 0, 0.0f},       {"longitude", 179.9f, 11, 0.99666649f},
+        {"longitude", -180.0f, 0, 0.0f},      {"longitude", 50.0f, 7, 0.66666669f},
+        {"longitude", -0.5f, 5, 0.98333335f}, {"longitude", -200.0f, 0, -0.66666669f},
     };
     for (const auto& c : cases) {
         ModelInputs in = DefaultInputs();
@@ -40,11 +42,16 @@ TEST(GridPosition, LongitudeNodesAndWrap) {
 
 TEST(GridPosition, UtNodesAndWrap) {
     const AxisCase cases[] = {
-        {"ut", 0.0f, 11, 0.5f},          {"ut", 0.999f, 11, 0.99950027f},
-        {"ut", 0.99999899f, 11, 0.99999905f}, {"ut", 0.99999994f, 12, 0.0f},
-        {"ut", 0.99999905f, 12, 0.0f},   {"ut", 1.0f, 0, 0.0f},
-        {"ut", 13.75f, 6, 0.375f},       {"ut", 23.99f, 11, 0.49499989f},
-        {"ut", 25.0f, 12, 0.0f},         {"ut", -24.5f, 0, -0.75f},
+        {"ut", 0.0f, 11, 0.5f},
+        {"ut", 0.999f, 11, 0.99950027f},
+        {"ut", 0.99999899f, 11, 0.99999905f},
+        {"ut", 0.99999994f, 12, 0.0f},
+        {"ut", 0.99999905f, 12, 0.0f},
+        {"ut", 1.0f, 0, 0.0f},
+        {"ut", 13.75f, 6, 0.375f},
+        {"ut", 23.99f, 11, 0.49499989f},
+        {"ut", 25.0f, 12, 0.0f},
+        {"ut", -24.5f, 0, -0.75f},
     };
     for (const auto& c : cases) {
         ModelInputs in = DefaultInputs();
@@ -55,10 +62,14 @@ TEST(GridPosition, UtNodesAndWrap) {
 
 TEST(GridPosition, LatitudeNodesAndClamp) {
     const AxisCase cases[] = {
-        {"latitude", 90.0f, 0, -3.8857806e-16f}, {"latitude", 70.0f, 0, -3.8857806e-16f},
-        {"latitude", 45.0f, 2, 0.5f},            {"latitude", -69.99f, 13, 0.99899977f},
-        {"latitude", -70.0f, 14, 3.8857806e-16f}, {"latitude", -90.0f, 14, 3.8857806e-16f},
-        {"latitude", 1e30f, 0, -3.8857806e-16f}, {"latitude", -1e30f, 14, 3.8857806e-16f},
+        {"latitude", 90.0f, 0, -3.8857806e-16f},
+        {"latitude", 70.0f, 0, -3.8857806e-16f},
+        {"latitude", 45.0f, 2, 0.5f},
+        {"latitude", -69.99f, 13, 0.99899977f},
+        {"latitude", -70.0f, 14, 3.8857806e-16f},
+        {"latitude", -90.0f, 14, 3.8857806e-16f},
+        {"latitude", 1e30f, 0, -3.8857806e-16f},
+        {"latitude", -1e30f, 14, 3.8857806e-16f},
     };
     for (const auto& c : cases) {
         ModelInputs in = DefaultInputs();
@@ -76,9 +87,9 @@ struct SeasonCase {
 
 TEST(GridPosition, SeasonIncludingTheJanuaryCase) {
     const SeasonCase cases[] = {
-        {1, 1, 11, 0.55852157f},  {1, 14, 11, 0.98562628f}, {1, 15, 0, 0.0f},
-        {1, 31, 0, 0.52566737f},  {2, 1, 0, 0.54004097f},   {2, 14, 0, 0.96714592f},
-        {2, 15, 1, 0.0f},         {3, 1, 1, 0.54004109f},   {7, 15, 6, 0.0f},
+        {1, 1, 11, 0.55852157f},   {1, 14, 11, 0.98562628f},  {1, 15, 0, 0.0f},
+        {1, 31, 0, 0.52566737f},   {2, 1, 0, 0.54004097f},    {2, 14, 0, 0.96714592f},
+        {2, 15, 1, 0.0f},          {3, 1, 1, 0.54004109f},    {7, 15, 6, 0.0f},
         {12, 14, 10, 0.96714592f}, {12, 31, 11, 0.52566719f}, {3, 4, 1, 0.63860369f},
         {13, 14, 11, 0.96714592f},
     };
@@ -115,7 +126,8 @@ TEST(GridPosition, ExtremeDaysKeepTheSeasonIndex) {
             in.month = month;
             in.day = day;
             const GridPosition p = LocateInputs(in).SeasonPosition;
-            const int32_t expected = (month == 1 && day <= 14) ? 11 : (day >= 15 ? month - 1 : month - 2);
+            const int32_t expected =
+                (month == 1 && day <= 14) ? 11 : (day >= 15 ? month - 1 : month - 2);
             EXPECT_EQ(p.index, expected) << month << "/" << day;
             EXPECT_GE(p.index, 0);
             EXPECT_LE(p.index, 11);
@@ -148,7 +160,8 @@ TEST(GridPosition, InputsOutsideTheTablesAreRejected) {
          "Universal time 25.000002 is outside the range the model covers (greater than -25 and at "
          "most 25 hours)"},
         {With(45, 50, -25, 3, 4),
-         "Universal time -25 is outside the range the model covers (greater than -25 and at most 25 "
+         "Universal time -25 is outside the range the model covers (greater than -25 and at most "
+         "25 "
          "hours)"},
         {With(45, 50, -inf, 3, 4),
          "Universal time -inf is outside the range the model covers (greater than -25 and at most "
@@ -163,7 +176,8 @@ TEST(GridPosition, InputsOutsideTheTablesAreRejected) {
          "Month -2147483648 is outside the range the model covers (1 to 12, and 13 only with a day "
          "of 14 or less)"},
         {With(inf, 50, 12, 3, 4), "Latitude inf is not a number"},
-        {With(45, 50, 12, 3, 4, std::numeric_limits<float>::quiet_NaN()), "F10.7 nan is not a number"},
+        {With(45, 50, 12, 3, 4, std::numeric_limits<float>::quiet_NaN()),
+         "F10.7 nan is not a number"},
     };
     for (const auto& c : cases) {
         try {
@@ -178,8 +192,10 @@ TEST(GridPosition, InputsOutsideTheTablesAreRejected) {
 TEST(GridPosition, LimitsJustInsideAreAccepted) {
     const ModelInputs accepted[] = {
         With(45, std::nextafter(540.0f, 0.0f), 12, 3, 4),
-        With(45, std::nextafter(-210.0f, 0.0f), 12, 3, 4), With(45, 50, 25, 3, 4),
-        With(45, 50, std::nextafter(-25.0f, 0.0f), 3, 4), With(45, 50, 12, 13, 14),
+        With(45, std::nextafter(-210.0f, 0.0f), 12, 3, 4),
+        With(45, 50, 25, 3, 4),
+        With(45, 50, std::nextafter(-25.0f, 0.0f), 3, 4),
+        With(45, 50, 12, 13, 14),
         With(45, 50, 12, 13, std::numeric_limits<int32_t>::min()),
     };
     for (const auto& in : accepted) {

@@ -138,12 +138,10 @@ TEST(TecGrid, GlobalGridsOfTheShippedAndRandomFiles) {
     const float uts[] = {0.0f, 7.25f, 23.5f};
     for (const auto& c : cases) {
         const TecGridEvaluator grid(c.set, c.lats, c.lons, 6, 21, 180.0f);
-        const auto maps = grid.EvaluateSeries(uts, 4);
-        ASSERT_EQ(maps.size(), 3u);
-        for (std::size_t i = 0; i < maps.size(); ++i) {
+        for (std::size_t i = 0; i < std::size(uts); ++i) {
             const auto reference = ReferenceMap(c.set, c.lats, c.lons, uts[i], 180.0f, 6, 21);
             ASSERT_EQ(reference.overflows, 0u);
-            ExpectSameMap(maps[i], reference.map,
+            ExpectSameMap(grid.EvaluateAt(uts[i], 4), reference.map,
                           std::string(c.name) + " UT " + std::to_string(uts[i]));
         }
     }

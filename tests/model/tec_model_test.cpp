@@ -1,3 +1,5 @@
+#include "model/tec_model.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -5,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "model/tec_model.h"
 #include "platform/exceptions.h"
 #include "support/coefficient_fixture.h"
 
@@ -15,7 +16,9 @@ namespace {
 using testing::FluxPairCoefficients;
 using testing::UniformCoefficients;
 
-ModelInputs DefaultInputs() { return {45.0f, 50.0f, 13.75f, 125.3f, 3, 4}; }
+ModelInputs DefaultInputs() {
+    return {45.0f, 50.0f, 13.75f, 125.3f, 3, 4};
+}
 
 // Relative agreement to the 15 significant digits in which results are shown.
 void ExpectResult(long double result, long double expected) {
@@ -76,7 +79,8 @@ TEST(TecModel, LatitudeBeyondSeventyEqualsSeventy) {
         ModelInputs far = DefaultInputs(), edge = DefaultInputs();
         far.latitude = beyond;
         edge.latitude = beyond > 0 ? 70.0f : -70.0f;
-        EXPECT_EQ(EvaluateTec(set, LocateInputs(far)), EvaluateTec(set, LocateInputs(edge))) << beyond;
+        EXPECT_EQ(EvaluateTec(set, LocateInputs(far)), EvaluateTec(set, LocateInputs(edge)))
+            << beyond;
     }
 }
 

@@ -1,4 +1,6 @@
 // Output files that appear under their name only when complete.
+#include "platform/atomic_output.h"
+
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -17,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/atomic_output.h"
 #include "platform/exceptions.h"
 #include "support/coefficient_fixture.h"
 
@@ -276,6 +277,20 @@ TEST(AtomicOutputFile, PermissionsOfTheFileDecideAndAreKept) {
         ASSERT_EQ(stat(readOnly.c_str(), &status), 0);
         EXPECT_EQ(status.st_uid, getpwnam("nobody")->pw_uid);  // and keeps its owner
     }
+}
+
+// A new file gets the permissions the shell's ">" would give it: 0666 less the umask, not the
+// 0600 of the temporary file it is written as.
+TEST(AtomicOutputFile, ANewFileGetsThePermissionsTheUmaskAllows) {
+    testing::TemporaryDirectory directory;
+    const mode_t saved = umask(0);
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+        umask(mask);
+        const std::filesystem::path file = directory / ("new-" + std::to_string(mask));
+        EXPECT_EQ(WriteOutput(file.string()), "");
+        EXPECT_EQ(Permissions(file), 0666u & ~mask) << "umask " << mask;
+    }
+    umask(saved);
 }
 
 }  // namespace

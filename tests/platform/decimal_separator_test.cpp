@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <langinfo.h>
 #include <locale.h>
 
@@ -25,7 +24,8 @@ TEST(SelectedNumericLocaleName, TakesTheFirstVariableThatIsSetAndNotEmpty) {
         {{}, "C"},
         {{{"LANG", "de_DE.UTF-8"}}, "de_DE.UTF-8"},
         {{{"LANG", "de_DE.UTF-8"}, {"LC_NUMERIC", "fr_FR.UTF-8"}}, "fr_FR.UTF-8"},
-        {{{"LANG", "de_DE.UTF-8"}, {"LC_NUMERIC", "fr_FR.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, "en_US.UTF-8"},
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_NUMERIC", "fr_FR.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}},
+         "en_US.UTF-8"},
         {{{"LANG", "de_DE.UTF-8"}, {"LC_NUMERIC", ""}, {"LC_ALL", ""}}, "de_DE.UTF-8"},
         {{{"LC_ALL", ""}}, "C"},
     };
@@ -47,17 +47,21 @@ protected:
 
     // Compiles a locale whose decimal symbol is `decimalPoint` (a locale source symbol such as
     // "<U002C>"); false when localedef is not available.
-    static bool Compile(const std::string& name, const std::string& decimalPoint, const std::string& charmap) {
+    static bool Compile(const std::string& name, const std::string& decimalPoint,
+                        const std::string& charmap) {
         const std::filesystem::path source = directory_->Path() / (name + ".src");
         testing::WriteBytes(source, Bytes("LC_NUMERIC\ndecimal_point \"" + decimalPoint +
                                           "\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n"));
-        const std::string command = "localedef -c -i '" + source.string() + "' -f " + charmap + " '" +
-                                    (directory_->Path() / name).string() + "' >/dev/null 2>&1";
+        const std::string command = "localedef -c -i '" + source.string() + "' -f " + charmap +
+                                    " '" + (directory_->Path() / name).string() +
+                                    "' >/dev/null 2>&1";
         (void)std::system(command.c_str());  // the missing categories give a non-zero status
         return std::filesystem::exists(directory_->Path() / name / "LC_NUMERIC");
     }
 
-    static std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+    static std::vector<unsigned char> Bytes(const std::string& text) {
+        return {text.begin(), text.end()};
+    }
 
     void SetUp() override {
         for (const char* name : {"LOCPATH", "LC_ALL", "LC_NUMERIC", "LANG"}) SaveVariable(name);
@@ -99,7 +103,8 @@ TEST_F(CompiledLocales, ReadsTheSeparatorOfTheNamedLocale) {
 TEST_F(CompiledLocales, FallsBackToPointForASymbolOfMoreThanOneByte) {
     // The Arabic decimal separator U+066B takes two bytes in UTF-8.
     ASSERT_TRUE(Compile("xx_WIDE.UTF-8", "<U066B>", "UTF-8"));
-    const locale_t wide = newlocale(LC_NUMERIC_MASK, "xx_WIDE.UTF-8", static_cast<locale_t>(nullptr));
+    const locale_t wide =
+        newlocale(LC_NUMERIC_MASK, "xx_WIDE.UTF-8", static_cast<locale_t>(nullptr));
     ASSERT_NE(wide, static_cast<locale_t>(nullptr));
     EXPECT_STREQ(nl_langinfo_l(RADIXCHAR, wide), "\xD9\xAB");
     freelocale(wide);

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "platform/number_text.h"
 
+#include <gtest/gtest.h>
 #include <locale.h>
 
 #include <cfloat>
@@ -11,7 +12,6 @@
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
-#include "platform/number_text.h"
 
 namespace orvane {
 namespace {
@@ -91,7 +91,8 @@ TEST_P(FormatResult, WritesTheModelResultsAsTheWindowShowsThem) {
     };
     const char separator = GetParam();
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatResultText(ScaleTecSum(c.tecSum), separator), WithSeparator(c.text, separator))
+        EXPECT_EQ(FormatResultText(ScaleTecSum(c.tecSum), separator),
+                  WithSeparator(c.text, separator))
             << c.tecSum;
     }
 }
@@ -102,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Separators, FormatResult, ::testing::Values(',', '.'));
 // to 15 digits halves up.
 TEST(FormatResultText, RoundsToEighteenDigitsThenHalvesUpToFifteen) {
     const FormatCase cases[] = {
-        {123456789012345.5L, "123456789012346"},  // a half goes up ...
-        {123456789012344.5L, "123456789012345"},  // ... even from an even digit
-        {123456789012345.4999L, "123456789012346"},  // 18 digits: ...345500
-        {123456789012345.4994L, "123456789012345"},  // 18 digits: ...345499
+        {123456789012345.5L, "123456789012346"},         // a half goes up ...
+        {123456789012344.5L, "123456789012345"},         // ... even from an even digit
+        {123456789012345.4999L, "123456789012346"},      // 18 digits: ...345500
+        {123456789012345.4994L, "123456789012345"},      // 18 digits: ...345499
         {123456789012345499.5L, "1,23456789012346E17"},  // 18 digits: 499.5 to even is 500
         {123456789012345498.5L, "1,23456789012345E17"},  // 498.5 to even stays 498
         {9.999999999999995L, "10"},                      // carry out of the first digit
@@ -170,7 +171,8 @@ TEST_P(ParseFloat, ReadsValidTextsCorrectlyRounded) {
         {"1E-4999", 0.0L},  // below the subnormal range: zero without error
         {"1E-4940", 1e-4940L},
         // The exponent stops at 4999, but fraction digits still scale the value down.
-        {"0,0000000000000000000000000000000000000000000000000000000000000000000000000001E4999", 1e4923L},
+        {"0,0000000000000000000000000000000000000000000000000000000000000000000000000001E4999",
+         1e4923L},
         {"0,1000000000000000000000000000000000000001", 0.1000000000000000000000000000000000000001L},
         {"18446744073709551617", 18446744073709551617.0L},  // 2^64 + 1: ties to even
         {"18446744073709551619", 18446744073709551620.0L},  // above the half: up
@@ -185,10 +187,10 @@ TEST_P(ParseFloat, ReadsValidTextsCorrectlyRounded) {
 }
 
 TEST_P(ParseFloat, RejectsTextsThatAreNoNumbers) {
-    const char* const cases[] = {
-        "", "   ", "+", "-", "E5", ",E5x", "1 000", "12,5,3", "0x10", "$10", "- 5", "5 e3",
-        "5e 3", "1E5000", "1E4999", "1,2E4932", "INF", "NAN", "inf", "1\t", "\t1", "1e1 0", "1e+-1",
-        "++1", "1-", "١", "5f", "1E500E1"};
+    const char* const cases[] = {"",       "   ",      "+",   "-",   "E5",   ",E5x", "1 000",
+                                 "12,5,3", "0x10",     "$10", "- 5", "5 e3", "5e 3", "1E5000",
+                                 "1E4999", "1,2E4932", "INF", "NAN", "inf",  "1\t",  "\t1",
+                                 "1e1 0",  "1e+-1",    "++1", "1-",  "١",    "5f",   "1E500E1"};
     const char separator = GetParam();
     for (const char* c : cases) {
         const std::string text = WithSeparator(c, separator);
@@ -228,7 +230,8 @@ TEST(ParseFloatText, MatchesTheCLibrarysConversion) {
     const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     ASSERT_NE(c, static_cast<locale_t>(nullptr));
     std::mt19937_64 generator(42);
-    std::uniform_int_distribution<int> digitCount(1, 24), digit(0, 9), exponent(-40, 40), choice(0, 3);
+    std::uniform_int_distribution<int> digitCount(1, 24), digit(0, 9), exponent(-40, 40),
+        choice(0, 3);
     for (int i = 0; i < 200000; ++i) {
         std::string text = choice(generator) == 0 ? "-" : "";
         const int digits = digitCount(generator);
@@ -312,9 +315,11 @@ TEST(ParseIntegerText, ReadsDecimalAndHexadecimalTexts) {
 
 TEST(ParseIntegerText, RejectsTextsThatAreNoIntegers) {
     const char* const cases[] = {
-        "", "   ", "3 ", "2147483648", "-2147483649", "99999999999999999999", "$100000000",
-        "-$1", "+$1", "3,0", "3.0", "1e2", "$", "x", "0x", "$G", "- 3", "+", "-", "$ 1", "0x-1",
-        "++1", "3a", "x$1", "0x0x1", "\t3", "$1 "};
+        "",           "   ", "3 ",   "2147483648", "-2147483649", "99999999999999999999",
+        "$100000000", "-$1", "+$1",  "3,0",        "3.0",         "1e2",
+        "$",          "x",   "0x",   "$G",         "- 3",         "+",
+        "-",          "$ 1", "0x-1", "++1",        "3a",          "x$1",
+        "0x0x1",      "\t3", "$1 "};
     for (const char* c : cases) {
         EXPECT_EQ(ConvertErrorOf([&] { ParseIntegerText(c); }),
                   std::string("'") + c + "' is not a valid integer value");

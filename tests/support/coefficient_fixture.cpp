@@ -1,17 +1,17 @@
 #include "support/coefficient_fixture.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <random>
 #include <stdexcept>
-
-#include <unistd.h>
 
 namespace orvane::testing {
 
 namespace {
 
 template <typename Value, typename Fill>
-    requires std::is_same_v<Value, int16_t>
+requires std::is_same_v<Value, int16_t>
 void FillTable(Value& value, Fill& fill) {
     value = fill();
 }
@@ -76,7 +76,8 @@ CurrentDirectoryScope::~CurrentDirectoryScope() {
 
 void WriteBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 

@@ -1,11 +1,11 @@
-#include "cli/ionex_writer.h"
+#include "formats/ionex_writer.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "platform/exceptions.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 
 namespace {
 
@@ -114,16 +114,18 @@ std::string IonexHeaderText(const IonexHeader& h) {
     return out;
 }
 
-std::string IonexMapText(int mapNumber, const CalendarTime& epoch, const IonexAxis& latitude,
-                         const IonexAxis& longitude, std::span<const long double> tec) {
+std::string IonexMapText(const IonexHeader& header, int index, std::span<const long double> tec) {
+    const IonexAxis& latitude = header.latitude;
+    const IonexAxis& longitude = header.longitude;
+    const int mapNumber = index + 1;
     const std::size_t rows = latitude.NodeCount(), columns = longitude.NodeCount();
     if (tec.size() != rows * columns) throw Exception("an IONEX map needs one value per grid node");
     std::string out;
     out += Record(Formatted("%6d", mapNumber), "START OF TEC MAP");
-    out += Record(EpochFields(epoch), "EPOCH OF CURRENT MAP");
+    out += Record(EpochFields(IonexEpoch(header, index)), "EPOCH OF CURRENT MAP");
     for (std::size_t row = 0; row < rows; ++row) {
         out += Record(Formatted("  %6.1f%6.1f%6.1f%6.1f%6.1f", latitude.Node(row), longitude.first,
-                                longitude.last, longitude.step, 450.0),
+                                longitude.last, longitude.step, header.height),
                       "LAT/LON1/LON2/DLON/H");
         for (std::size_t column = 0; column < columns; ++column) {
             const long double value = tec[row * columns + column];
@@ -148,4 +150,4 @@ std::string IonexEndText() {
     return Record("", "END OF FILE");
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::formats

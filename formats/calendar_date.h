@@ -1,12 +1,13 @@
-// Calendar dates as the map, curve and IONEX commands take them: "YYYY-MM-DD".
+// Dates of the Gregorian calendar, written "YYYY-MM-DD", and moments as a date and a time of day.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace orvane::cli {
+namespace orvane::formats {
 
 struct CalendarDate {
     int32_t year = 2000;
@@ -17,10 +18,9 @@ struct CalendarDate {
     std::string Text() const;  // "YYYY-MM-DD"
 };
 
-// Four-digit year 0001..9999, two-digit month and day, a real date of the Gregorian calendar.
-// Anything else raises UsageError naming the option: "--date: '2026-02-30' is not a date of
-// the calendar (YYYY-MM-DD)".
-CalendarDate ParseCalendarDate(std::string_view option, std::string_view text);
+// Four-digit year 0001..9999, two-digit month and day, a real date of the Gregorian calendar;
+// nothing for any other text ("2026-02-30", "2026-3-21").
+std::optional<CalendarDate> ParseCalendarDate(std::string_view text);
 
 // The date of a day count since 1970-01-01.
 CalendarDate DateOf(std::chrono::sys_days days);
@@ -34,4 +34,4 @@ struct CalendarTime {
 // The date plus a whole number of seconds (may cross into later days).
 CalendarTime AddSeconds(const CalendarDate& date, int64_t seconds);
 
-}  // namespace orvane::cli
+}  // namespace orvane::formats

@@ -1,8 +1,8 @@
-#include "cli/csv.h"
+#include "formats/csv.h"
 
 #include "platform/exceptions.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 
 namespace {
 
@@ -168,4 +168,4 @@ void AppendCsvField(std::string& out, std::string_view value) {
     out += '"';
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::formats

@@ -1,10 +1,8 @@
-#include "cli/calendar_date.h"
+#include "formats/calendar_date.h"
 
 #include <cstdio>
 
-#include "cli/errors.h"
-
-namespace orvane::cli {
+namespace orvane::formats {
 
 namespace {
 
@@ -32,7 +30,7 @@ std::string CalendarDate::Text() const {
     return buffer;
 }
 
-CalendarDate ParseCalendarDate(std::string_view option, std::string_view text) {
+std::optional<CalendarDate> ParseCalendarDate(std::string_view text) {
     CalendarDate date;
     const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
                         Digits(text, 0, 4, date.year) && Digits(text, 5, 2, date.month) &&
@@ -43,10 +41,7 @@ CalendarDate ParseCalendarDate(std::string_view option, std::string_view text) {
                                     std::chrono::month(static_cast<unsigned>(date.month)) /
                                     std::chrono::day(static_cast<unsigned>(date.day)))
             .ok();
-    if (!real) {
-        throw UsageError(std::string(option) + ": '" + std::string(text) +
-                         "' is not a date of the calendar (YYYY-MM-DD)");
-    }
+    if (!real) return std::nullopt;
     return date;
 }
 
@@ -72,4 +67,4 @@ CalendarTime AddSeconds(const CalendarDate& date, int64_t seconds) {
     return time;
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::formats

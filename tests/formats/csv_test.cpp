@@ -1,13 +1,14 @@
+#include "formats/csv.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/csv.h"
 #include "platform/exceptions.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 namespace {
 
 std::vector<CsvRecord> ReadAll(const std::string& text) {
@@ -32,7 +33,15 @@ TEST(CsvReader, SplitsRecordsAndFields) {
         {"a\r\rb\r", {{"a"}, {""}, {"b"}}, {"a", "", "b"}},
         {"\"x\ry\",b\r", {{"x\ry", "b"}}, {"\"x\ry\",b"}},
         {"\xEF\xBB\xBF\"lat\",\"lon\"\n", {{"lat", "lon"}}, {"\"lat\",\"lon\""}},
-        {"\xEF\xBB\xBF" "a\n\xEF\xBB\xBF" "b\n", {{"a"}, {"\xEF\xBB\xBF" "b"}}, {"a", "\xEF\xBB\xBF" "b"}},
+        {"\xEF\xBB\xBF"
+         "a\n\xEF\xBB\xBF"
+         "b\n",
+         {{"a"},
+          {"\xEF\xBB\xBF"
+           "b"}},
+         {"a",
+          "\xEF\xBB\xBF"
+          "b"}},
         {"\xEF\xBB\"q\"\n", {{"\xEF\xBB\"q\""}}, {"\xEF\xBB\"q\""}},  // not a whole mark: text
         {"\xEF\xBB\xBF", {}, {}},
         {"a,b\n1,2", {{"a", "b"}, {"1", "2"}}, {"a,b", "1,2"}},  // no line end at the end
@@ -41,7 +50,9 @@ TEST(CsvReader, SplitsRecordsAndFields) {
         {"\"x,y\",\"say \"\"hi\"\"\"\n", {{"x,y", "say \"hi\""}}, {"\"x,y\",\"say \"\"hi\"\"\""}},
         {"\"two\nlines\",b\n", {{"two\nlines", "b"}}, {"\"two\nlines\",b"}},
         {"\"a\r\n\"\r\n", {{"a\r\n"}}, {"\"a\r\n\""}},
-        {"ab\"c,\"q\"d\n", {{"ab\"c", "qd"}}, {"ab\"c,\"q\"d"}},  // stray quotes taken as they stand
+        {"ab\"c,\"q\"d\n",
+         {{"ab\"c", "qd"}},
+         {"ab\"c,\"q\"d"}},  // stray quotes taken as they stand
         {" 1 , 2 \n", {{" 1 ", " 2 "}}, {" 1 , 2 "}},
     };
     for (const auto& c : cases) {
@@ -139,6 +150,9 @@ TEST(AppendCsvField, QuotesOnlyWhenNeeded) {
         {"a,b", "\"a,b\""},
         {"'x' is \"bad\"", "\"'x' is \"\"bad\"\"\""},
         {"two\nlines", "\"two\nlines\""},
+        // A carriage return alone ends a line for the reader: unquoted it would split the record.
+        {"carriage\rreturn", "\"carriage\rreturn\""},
+        {"\r\n", "\"\r\n\""},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -150,4 +164,4 @@ TEST(AppendCsvField, QuotesOnlyWhenNeeded) {
 }
 
 }  // namespace
-}  // namespace orvane::cli
+}  // namespace orvane::formats

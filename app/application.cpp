@@ -1,4 +1,4 @@
-#include "platform/application.h"
+#include "app/application.h"
 
 #include <QEvent>
 #include <QFile>

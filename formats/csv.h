@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvane::cli {
+namespace orvane::formats {
 
 // One record: its text as read (without the line end) and its field values with quotes
 // removed. `fieldEnds[i]` is the offset in `text` just after field i. A record longer than the
@@ -59,4 +59,4 @@ private:
 // Appends a field value, in quotes when it holds a comma, a quote or a line end.
 void AppendCsvField(std::string& out, std::string_view value);
 
-}  // namespace orvane::cli
+}  // namespace orvane::formats

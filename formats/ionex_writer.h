@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/calendar_date.h"
+#include "formats/calendar_date.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 
 // A map axis: first node, last node and the step between them (negative for descending).
 struct IonexAxis {
@@ -43,12 +43,12 @@ struct IonexHeader {
 // text that does not fit its columns.
 std::string IonexHeaderText(const IonexHeader& header);
 
-// One "START OF TEC MAP" .. "END OF TEC MAP" block: `tec` holds the map row by row (latitude
-// nodes), each row over the longitude nodes, in TECU. Each value is written as round(10 * TEC);
+// Map `index` (0-based) of the header as one "START OF TEC MAP" .. "END OF TEC MAP" block, with
+// the header's epochs, axes and height: `tec` holds the map row by row (latitude nodes), each row
+// over the longitude nodes, in TECU. Each value is written as round(10 * TEC);
 // a value that IONEX cannot hold raises Exception: negative or not finite, beyond the I5 field
 // (over 9999.9 TECU), or 999.9 TECU, whose 9999 is the mark of a missing value.
-std::string IonexMapText(int mapNumber, const CalendarTime& epoch, const IonexAxis& latitude,
-                         const IonexAxis& longitude, std::span<const long double> tec);
+std::string IonexMapText(const IonexHeader& header, int index, std::span<const long double> tec);
 
 // The closing "END OF FILE" record.
 std::string IonexEndText();
@@ -56,4 +56,4 @@ std::string IonexEndText();
 // The epoch of map `index` (0-based) of the header.
 CalendarTime IonexEpoch(const IonexHeader& header, int index);
 
-}  // namespace orvane::cli
+}  // namespace orvane::formats
