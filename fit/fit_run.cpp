@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "platform/atomic_output.h"
 #include "fit/axis_bases.h"
@@ -13,6 +14,7 @@
 #include "platform/exceptions.h"
 #include "fit/normal_equations.h"
 #include "fit/quantisation.h"
+#include "fit/run_files.h"
 
 namespace orvane::fit {
 
@@ -57,6 +59,12 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
     if (!(emphasis.strength >= 0 && emphasis.width > 0 && emphasis.floorTec > 0)) {
         throw Exception("The re-weighting towards small relative errors needs lambda >= 0, tau > 0 and c > 0");
     }
+    // Both files are made (as temporary files) before any work, so that a place that cannot be
+    // written fails at once, and neither appears under its name unless both could be written.
+    CheckDistinctRunFiles(options.reference, options.output, options.report);
+    AtomicOutputFile output(options.output);
+    std::optional<AtomicOutputFile> report;
+    if (!options.report.empty()) report.emplace(options.report);
     FitRunResult result;
     say("reading " + options.reference);
     result.grid = ReadReferenceGrid(options.reference);
@@ -102,12 +110,10 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
     say("int16 tables: fitted RMS " + Figure(result.roundedFittedRms) + " TECU after rounding, " +
         Figure(result.recoveredFittedRms) + " TECU after recovery");
 
+    // The figures come from the file's own bytes, decoded as the calculator reads them.
     const CoefficientBytes bytes = EncodeCoefficients(quantised.coefficients);
-    WriteFileAtomically(options.output,
-                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    say("wrote " + options.output + "; evaluating it with the calculator's model");
-
-    result.modelTec = EvaluateOnGrid(LoadCoefficients(options.output), grid, options.fit.threads);
+    say("evaluating the coefficient file with the calculator's model");
+    result.modelTec = EvaluateOnGrid(DecodeCoefficients(bytes), grid, options.fit.threads);
     std::vector<std::size_t> allPoints(grid.Size());
     for (std::size_t i = 0; i < allPoints.size(); ++i) allPoints[i] = i;
     result.fitted = SummariseErrors(result.modelTec, grid.tec, fittedPoints);
@@ -116,8 +122,19 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     say("file: fitted RMS " + Figure(result.fitted.rms) + " TECU, held out " +
         Figure(result.heldOut.rms) + " TECU, bias " + Figure(result.all.bias) + " TECU");
-    if (!options.report.empty()) {
-        WriteFileAtomically(options.report, FitReportText(result, options));
+    output.Stream().write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    output.Stream().flush();
+    if (report) {
+        report->Stream() << FitReportText(result, options);
+        report->Stream().flush();
+    }
+    // A write that failed raises from Commit() before its rename, so the failed file is
+    // committed first and nothing is renamed; what is left is the renames themselves.
+    if (report && !report->Stream()) report->Commit();
+    output.Commit();
+    say("wrote " + options.output);
+    if (report) {
+        report->Commit();
         say("wrote " + options.report);
     }
     return result;

@@ -28,6 +28,16 @@ std::size_t TableIndex(Table table) {
 // of the int16 range.
 std::array<double, 5> EvenScales(const FactorModel& model) {
     const double product = 1.0 / (kFluxFactorRatio * TecScale);
+    // A table that is zero everywhere has no scale: the logarithm below would be -inf and every
+    // scale 0 / 0, and rounding a NaN to an integer is undefined.
+    for (Table table : kTables) {
+        const double largest = model.Of(table).cwiseAbs().maxCoeff();
+        if (!(largest > 0 && std::isfinite(largest))) {
+            throw Exception(
+                "The fitted tables are zero: a fit that is zero everywhere (a reference TEC of 0 "
+                "everywhere) cannot be scaled to 16-bit coefficients");
+        }
+    }
     double logLargest = 0;
     for (Table table : kTables) logLargest += std::log(model.Of(table).cwiseAbs().maxCoeff());
     const double share = std::exp((std::log(product) + logLargest) / 5);

@@ -1,5 +1,8 @@
 #include "fit/reference_grid.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -40,9 +43,7 @@ std::string NumberText(Number value) {
 
 class ReferenceFile {
 public:
-    explicit ReferenceFile(const std::string& name) : name_(name), file_(gzopen(name.c_str(), "rb")) {
-        if (!file_) throw Exception("Cannot open reference file " + Quoted(name) + ": " + std::strerror(errno));
-    }
+    explicit ReferenceFile(const std::string& name) : name_(name), file_(OpenRegularFile(name)) {}
     ~ReferenceFile() { gzclose(file_); }
     ReferenceFile(const ReferenceFile&) = delete;
     ReferenceFile& operator=(const ReferenceFile&) = delete;
@@ -74,6 +75,30 @@ public:
     }
 
 private:
+    [[noreturn]] static void FailToOpen(const std::string& name, const std::string& reason) {
+        throw Exception("Cannot open reference file " + Quoted(name) + ": " + reason);
+    }
+
+    // Only a regular file is read: a FIFO or a device would block the open or the first read
+    // until some writer came. The open itself does not block (O_NONBLOCK), and the check is made
+    // on what was opened, so a name replaced in between cannot slip through.
+    static gzFile OpenRegularFile(const std::string& name) {
+        const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) FailToOpen(name, std::strerror(errno));
+        struct stat status {};
+        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+            close(descriptor);
+            FailToOpen(name, "not a regular file");
+        }
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        gzFile file = gzdopen(descriptor, "rb");
+        if (!file) {
+            close(descriptor);
+            FailToOpen(name, "out of memory");
+        }
+        return file;
+    }
+
     std::string name_;
     gzFile file_;
     long lineNumber_ = 0;
