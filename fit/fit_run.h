@@ -30,7 +30,7 @@ struct FitRunOptions {
     // floor + floorMargin, so that rounding to integers keeps it above the floor.
     double floor = 0.5;
     double floorMargin = 0.5;
-    double floorWeight = 5;   // weight of the floor's F10.7 levels, as that of a mean level
+    double floorWeight = 10;  // weight of the floor's F10.7 levels, as that of a mean level
     bool denseFloorScan = true;
 };
 

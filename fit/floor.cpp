@@ -7,7 +7,8 @@
 
 namespace orvane::fit {
 
-ReferenceGrid WithFloorLevels(const ReferenceGrid& grid, double target, std::vector<bool>& floorLevels) {
+ReferenceGrid WithFloorLevels(const ReferenceGrid& grid, double target,
+                              std::vector<bool>& floorLevels) {
     ReferenceGrid out = grid;
     out.fluxes.clear();
     floorLevels.clear();
@@ -38,10 +39,12 @@ ReferenceGrid WithFloorLevels(const ReferenceGrid& grid, double target, std::vec
         const double* tec = &grid.tec[series * levels];
         double* to = &out.tec[series * outLevels];
         std::copy(tec, tec + levels, to + first);
-        if (addLow) to[0] = std::max(target, line(tec, 0, std::min<std::size_t>(1, levels - 1), kFloorLowestFlux));
+        if (addLow)
+            to[0] = std::max(target,
+                             line(tec, 0, std::min<std::size_t>(1, levels - 1), kFloorLowestFlux));
         if (addHigh)
-            to[outLevels - 1] =
-                std::max(target, line(tec, levels >= 2 ? levels - 2 : 0, levels - 1, kFloorHighestFlux));
+            to[outLevels - 1] = std::max(
+                target, line(tec, levels >= 2 ? levels - 2 : 0, levels - 1, kFloorHighestFlux));
     }
     return out;
 }
@@ -55,8 +58,10 @@ struct Axes {
 
 Axes CornerAxes() {
     Axes axes;
-    for (int n = 0; n < kLatitudeNodes; ++n) axes.latitudes.push_back(static_cast<float>(70 - 10 * n));
-    for (int n = 0; n < kLongitudeNodes; ++n) axes.longitudes.push_back(static_cast<float>(-180 + 30 * n));
+    for (int n = 0; n < kLatitudeNodes; ++n)
+        axes.latitudes.push_back(static_cast<float>(70 - 10 * n));
+    for (int n = 0; n < kLongitudeNodes; ++n)
+        axes.longitudes.push_back(static_cast<float>(-180 + 30 * n));
     for (int n = 0; n < kUtNodes; ++n) axes.uts.push_back(static_cast<float>(1 + 2 * n));
     for (int month = 1; month <= 12; ++month) axes.dates.push_back({month, 15});
     // The ends are enough (the sum is linear in F10.7); the levels between show that it is.
@@ -92,8 +97,10 @@ void Scan(const CoefficientSet& c, const Axes& axes, int threads, FloorScan& sca
             for (const CalendarDate& date : axes.dates)
                 for (float ut : axes.uts)
                     for (float f107 : axes.fluxes) {
-                        const ModelInputs inputs{axes.latitudes[a], lon, ut, f107, date.month, date.day};
-                        const double tec = static_cast<double>(EvaluateTec(c, LocateInputs(inputs)));
+                        const ModelInputs inputs{axes.latitudes[a], lon,     ut, f107,
+                                                 date.month,        date.day};
+                        const double tec =
+                            static_cast<double>(EvaluateTec(c, LocateInputs(inputs)));
                         if (tec < found.minimum) found = {tec, inputs};
                     }
     });
@@ -103,8 +110,8 @@ void Scan(const CoefficientSet& c, const Axes& axes, int threads, FloorScan& sca
             scan.minimum = found.minimum;
             scan.where = found.where;
         }
-    scan.points += axes.latitudes.size() * axes.longitudes.size() * axes.dates.size() * axes.uts.size() *
-                   axes.fluxes.size();
+    scan.points += axes.latitudes.size() * axes.longitudes.size() * axes.dates.size() *
+                   axes.uts.size() * axes.fluxes.size();
 }
 
 }  // namespace

@@ -24,13 +24,14 @@ inline constexpr float kFloorHighestFlux = 300;
 // The grid with the floor's F10.7 levels added. Their TEC is the straight line through the two
 // nearest levels, and at least `target`; it is only a start, the fit replaces it.
 // `floorLevels[f]` says whether level f is one of the added ones.
-ReferenceGrid WithFloorLevels(const ReferenceGrid& grid, double target, std::vector<bool>& floorLevels);
+ReferenceGrid WithFloorLevels(const ReferenceGrid& grid, double target,
+                              std::vector<bool>& floorLevels);
 
 struct FloorScan {
-    double minimum = 0;           // TECU, through LocateInputs and EvaluateTec
-    ModelInputs where;            // the first inputs where it was found
-    std::size_t points = 0;       // how many inputs were evaluated
-    double cornerMinimum = 0;     // over the table nodes and the ends of the F10.7 range alone
+    double minimum = 0;        // TECU, through LocateInputs and EvaluateTec
+    ModelInputs where;         // the first inputs where it was found
+    std::size_t points = 0;    // how many inputs were evaluated
+    double cornerMinimum = 0;  // over the table nodes and the ends of the F10.7 range alone
 };
 
 // The smallest TEC of the file over latitude -90 to 90, longitude -180 to 180, UT 0 to 24 h,

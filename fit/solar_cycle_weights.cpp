@@ -41,7 +41,8 @@ std::vector<double> ReadDailyMeanFlux(const std::string& fileName) {
     gzFile file = OpenRegularGzipFile(fileName, "daily flux file");
     const auto fail = [&](long line, const std::string& what) {
         gzclose(file);
-        throw Exception("Daily flux file '" + fileName + "', line " + std::to_string(line) + ": " + what);
+        throw Exception("Daily flux file '" + fileName + "', line " + std::to_string(line) + ": " +
+                        what);
     };
     std::string line;
     long number = 1;
@@ -69,13 +70,15 @@ std::vector<double> ReadDailyMeanFlux(const std::string& fileName) {
     }
     int error = Z_OK;
     const char* message = gzerror(file, &error);
-    if (error != Z_OK && error != Z_STREAM_END) fail(number, std::string("cannot read: ") + message);
+    if (error != Z_OK && error != Z_STREAM_END)
+        fail(number, std::string("cannot read: ") + message);
     gzclose(file);
     if (means.empty()) throw Exception("Daily flux file '" + fileName + "' has no data rows");
     return means;
 }
 
-std::vector<double> LevelShares(const std::vector<float>& levels, const std::vector<double>& means) {
+std::vector<double> LevelShares(const std::vector<float>& levels,
+                                const std::vector<double>& means) {
     std::vector<double> shares(levels.size(), 0.0);
     if (levels.empty() || means.empty()) return shares;
     for (double mean : means) {

@@ -1,11 +1,12 @@
 // Weights of the F10.7 levels from the daily record of the 81-day mean.
+#include "fit/solar_cycle_weights.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <numeric>
 
 #include "fit/error_statistics.h"
-#include "fit/solar_cycle_weights.h"
 #include "platform/exceptions.h"
 #include "support/coefficient_fixture.h"
 
@@ -20,7 +21,9 @@ struct SharesCase {
     std::vector<double> shares;  // of the levels 70, 120, 220
 };
 
-void PrintTo(const SharesCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SharesCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LevelSharesOfDays : public ::testing::TestWithParam<SharesCase> {};
 
@@ -30,12 +33,11 @@ TEST_P(LevelSharesOfDays, SplitEachDayBetweenTheLevelsAroundIt) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(shares[i], GetParam().shares[i], 1e-12) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LevelSharesOfDays,
-    ::testing::Values(SharesCase{"OnALevel", {120}, {0, 1, 0}},
-                      SharesCase{"Between", {80, 195}, {0.4, 0.225, 0.375}},
-                      SharesCase{"BelowTheLowest", {60, 70}, {1, 0, 0}},
-                      SharesCase{"AboveTheHighest", {300, 220}, {0, 0, 1}}));
+INSTANTIATE_TEST_SUITE_P(Cases, LevelSharesOfDays,
+                         ::testing::Values(SharesCase{"OnALevel", {120}, {0, 1, 0}},
+                                           SharesCase{"Between", {80, 195}, {0.4, 0.225, 0.375}},
+                                           SharesCase{"BelowTheLowest", {60, 70}, {1, 0, 0}},
+                                           SharesCase{"AboveTheHighest", {300, 220}, {0, 0, 1}}));
 
 // The split is that of linear interpolation: the weighted mean of the levels is the days' mean.
 TEST(LevelShares, KeepTheMeanOfTheDaysInsideTheLevels) {
@@ -53,13 +55,15 @@ TEST(DailyMeanFlux, ReadsTheEightyOneDayColumn) {
     TemporaryDirectory directory;
     std::ofstream(directory / "f107.csv") << "date,f107,f107_81day,ap\n2000-01-01,130.5,150.25,7\n"
                                              "2000-01-02,128.0,151.0,4\n";
-    EXPECT_EQ(ReadDailyMeanFlux((directory / "f107.csv").string()), (std::vector<double>{150.25, 151.0}));
+    EXPECT_EQ(ReadDailyMeanFlux((directory / "f107.csv").string()),
+              (std::vector<double>{150.25, 151.0}));
 }
 
 TEST(DailyMeanFlux, RefusesAValueThatIsNoPositiveNumber) {
     TemporaryDirectory directory;
     const auto file = directory / "f107.csv";
-    std::ofstream(file) << "date,f107,f107_81day,ap\n2000-01-01,130.5,150.25,7\n2000-01-02,128.0,-1,4\n";
+    std::ofstream(file)
+        << "date,f107,f107_81day,ap\n2000-01-01,130.5,150.25,7\n2000-01-02,128.0,-1,4\n";
     try {
         ReadDailyMeanFlux(file.string());
         FAIL() << "no error";
