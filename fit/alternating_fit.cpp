@@ -1,5 +1,6 @@
 #include "fit/alternating_fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -64,17 +65,29 @@ double Stretch(FactorModel& model, const Eigen::VectorXd& before, const NormalEq
 constexpr int kClampFirstSweep = 100;
 constexpr int kClampEvery = 20;
 
+// The floor's levels hold the constraint model >= c, through an augmented Lagrangian: the penalty
+// max(0, c + s - y)^2, whose shift s (the multiplier over the weight) grows by c - y at every
+// refresh where the model is below c and shrinks where it is above, so that the constraint ends
+// up met without a weight so large that it would hold the model in place. The penalty is bounded
+// from above by (y - max(y0, c + s))^2, which touches it at y0.
 NormalEquations ClampAwareEquations(const FitProblem& problem, const std::vector<double>& values,
-                                    const std::vector<double>& weights) {
+                                    const std::vector<double>& weights, std::vector<double>& floorShift) {
     std::vector<double> targets = values;
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        if (!(targets[i] < 0)) targets[i] += weights[i] * (problem.grid.tec[i] - targets[i]);
+    const std::size_t levels = problem.grid.fluxes.size();
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (!problem.floorLevels.empty() && problem.floorLevels[i % levels]) {
+            floorShift[i] = std::max(0.0, floorShift[i] + problem.floorTarget - values[i]);
+            targets[i] = std::max(values[i], problem.floorTarget + floorShift[i]);
+        } else if (!(targets[i] < 0)) {
+            targets[i] += weights[i] * (problem.grid.tec[i] - targets[i]);
+        }
+    }
     return BuildNormalEquations(problem.grid, targets, problem.bases, problem.fittedTimes);
 }
 
 double ClampedError(const FitProblem& problem, const FactorModel& model) {
     return WeightedClampedSquaredError(ModelOnGrid(model, problem.grid, problem.bases), problem.grid,
-                                       problem.fittedTimes, problem.weights);
+                                       problem.fittedTimes, problem.weights, problem.bases.fluxWeight);
 }
 
 struct StartResult {
@@ -88,6 +101,7 @@ StartResult FitFromStart(const FitProblem& problem, const AlternatingOptions& op
     StartResult r{RandomStart(seed), BuildNormalEquations(problem.grid, problem.bases, problem.fittedTimes),
                   problem.weights};
     double step = kFirstStretch;
+    std::vector<double> floorShift(problem.floorLevels.empty() ? 0 : problem.grid.Size(), 0.0);
     for (int sweep = 1; sweep <= options.sweeps; ++sweep) {
         const Eigen::VectorXd before = PackTables(r.model);
         for (Table table : kTables) UpdateTable(r.model, r.normal, table, ridge);
@@ -96,7 +110,7 @@ StartResult FitFromStart(const FitProblem& problem, const AlternatingOptions& op
             const std::vector<double> values = ModelOnGrid(r.model, problem.grid, problem.bases);
             if (options.emphasis.strength > 0 && sweep >= options.emphasis.firstSweep)
                 r.weights = EmphasisedWeights(problem.weights, values, problem.grid.tec, options.emphasis);
-            r.normal = ClampAwareEquations(problem, values, r.weights);
+            r.normal = ClampAwareEquations(problem, values, r.weights, floorShift);
         }
         if (afterSweep) afterSweep(sweep, r.model);
     }

@@ -27,8 +27,13 @@ struct FitProblem {
     const ReferenceGrid& grid;
     const AxisBases& bases;
     const std::vector<bool>& fittedTimes;
-    // Weight of each point's squared error, at most 1 (grid storage order).
+    // Weight of each point's squared error, at most 1 (grid storage order), on top of the weight
+    // of its F10.7 level (bases.fluxWeight).
     const std::vector<double>& weights;
+    // F10.7 levels that carry no reference but the floor (their weight is that of the bases'
+    // fluxWeight): there the fit holds the model at floorTarget or above.
+    std::vector<bool> floorLevels;
+    double floorTarget = 0;
 };
 
 struct AlternatingResult {

@@ -64,6 +64,7 @@ AxisBases BuildAxisBases(const ReferenceGrid& grid) {
                                    return LocateInputs(in).SeasonPosition;
                                });
     bases.flux.resize(static_cast<Eigen::Index>(grid.fluxes.size()), kFluxBasis);
+    bases.fluxWeight = Eigen::VectorXd::Ones(static_cast<Eigen::Index>(grid.fluxes.size()));
     for (std::size_t i = 0; i < grid.fluxes.size(); ++i) {
         ModelInputs inputs = kNeutralInputs;
         inputs.f107 = grid.fluxes[i];

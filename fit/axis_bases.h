@@ -24,6 +24,8 @@ struct AxisBases {
     Eigen::MatrixXd ut;         // UTs x 12
     Eigen::MatrixXd season;     // dates x 12
     Eigen::MatrixXd flux;       // fluxes x 2: (F10.7 - 60) / 180 and (240 - F10.7) / 180
+    // Weight of every point at each F10.7 level in the squared error (1 when all count alike).
+    Eigen::VectorXd fluxWeight;
 };
 
 AxisBases BuildAxisBases(const ReferenceGrid& grid);

@@ -18,4 +18,10 @@ struct ErrorSummary {
 ErrorSummary SummariseErrors(const std::vector<double>& model, const std::vector<double>& reference,
                              const std::vector<std::size_t>& points);
 
+// The same with a weight per point (indexed like `model`): weighted mean square, bias and mean,
+// and percentiles of the weighted distribution of relative errors. `count` stays the number of
+// points.
+ErrorSummary SummariseErrors(const std::vector<double>& model, const std::vector<double>& reference,
+                             const std::vector<std::size_t>& points, const std::vector<double>& weights);
+
 }  // namespace orvane::fit

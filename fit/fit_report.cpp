@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "fit/floor.h"
 #include "model/tec_model.h"
 
 namespace orvane::fit {
@@ -58,7 +59,7 @@ std::string SummaryRow(const std::string& label, const ErrorSummary& s) {
 }
 
 const char* kSummaryHeader =
-    "| points | count | RMS (TECU) | bias (TECU) | mean IRI (TECU) | RMS / mean (%) | "
+    "| points | count | RMS (TECU) | bias (TECU) | mean reference (TECU) | RMS / mean (%) | "
     "median rel. (%) | 75 % rel. (%) | 90 % rel. (%) | 95 % rel. (%) |\n"
     "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
 
@@ -72,18 +73,18 @@ std::string Breakdown(const FitRunResult& r, const std::string& title, const std
     }
     std::string text = "### By " + title + "\n\n"
                        "| " + title + " | held-out RMS (TECU) | held-out bias (TECU) | held-out median rel. (%) | "
-                       "held-out 90 % rel. (%) | fitted RMS (TECU) | fitted median rel. (%) | mean IRI (TECU) |\n"
+                       "held-out 90 % rel. (%) | fitted RMS (TECU) | fitted median rel. (%) | mean reference (TECU) |\n"
                        "|---|---:|---:|---:|---:|---:|---:|---:|\n";
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        const ErrorSummary h = SummariseErrors(r.modelTec, r.grid.tec, heldOut[g]);
-        const ErrorSummary f = SummariseErrors(r.modelTec, r.grid.tec, fitted[g]);
+        const ErrorSummary h = SummariseErrors(r.modelTec, r.grid.tec, heldOut[g], r.pointWeights);
+        const ErrorSummary f = SummariseErrors(r.modelTec, r.grid.tec, fitted[g], r.pointWeights);
         text += "| " + groups[g].label + " | " + F3(h.rms) + " | " + F3(h.bias) + " | " + F2(h.relative50) +
                 " | " + F2(h.relative90) + " | " + F3(f.rms) + " | " + F2(f.relative50) + " | " +
                 F2(SummariseErrors(r.modelTec, r.grid.tec, [&] {
                        auto both = heldOut[g];
                        both.insert(both.end(), fitted[g].begin(), fitted[g].end());
                        return both;
-                   }()).meanReference) +
+                   }(), r.pointWeights).meanReference) +
                 " |\n";
     }
     return text + "\n";
@@ -180,6 +181,57 @@ std::string EmphasisText(const AlternatingOptions& fit) {
            "IRI and gives up on those far from it; the weights lie between 1 / (1 + lambda) and 1. ";
 }
 
+std::string LevelTable(const FitRunResult& r, const FitRunOptions& o) {
+    std::string text;
+    if (o.dailyFlux.empty()) {
+        text = "Every F10.7 level weighs alike (no daily flux file given).\n\n";
+    } else {
+        text = "Each F10.7 level is weighted by the share of the days it stands for in `" + o.dailyFlux +
+               "` (the 81-day mean F10.7 of every day): a day's mean is split between the two levels around "
+               "it in proportion to nearness, as linear interpolation between the levels would split it, "
+               "and a day below the lowest level or above the highest counts for that level. The fit's "
+               "squared error and every figure called weighted use these weights.\n\n";
+    }
+    text += "| F10.7 | share of the days (%) | weight of a point |\n|---:|---:|---:|\n";
+    for (std::size_t f = 0; f < r.grid.fluxes.size(); ++f)
+        text += "| " + Format("%g", static_cast<double>(r.grid.fluxes[f])) + " | " + F2(100 * r.levelShares[f]) +
+                " | " + F3(r.levelWeights[f]) + " |\n";
+    return text + "\n";
+}
+
+std::string FloorText(const FitRunResult& r, const FitRunOptions& o) {
+    const FloorScan& scan = r.floorScan;
+    const ModelInputs& at = scan.where;
+    std::string text;
+    if (o.floor > 0) {
+        text += "The fit keeps the model at or above " + F2(o.floor) + " TECU for every latitude, longitude, "
+                "UT and date and every F10.7 from " + Format("%g", static_cast<double>(kFloorLowestFlux)) + " to " +
+                Format("%g", static_cast<double>(kFloorHighestFlux)) + ". Within each cell of the tables' nodes "
+                "the term sum is linear in each input's fraction and in F10.7, so its smallest value lies at a "
+                "corner: a table node of every axis and an end of the F10.7 range. During the fit, the levels "
+                "F10.7 60 and 300 are added to the grid, at every point of the fitted time slices (they hold every "
+                "corner), with the target max(model, " + F2(o.floor + o.floorMargin) + " TECU): a penalty on values "
+                "below it, in the same majorise-minimise steps as the clamp, with weight " +
+                Format("%g", o.floorWeight) + " (as that of a mean level). It is an augmented Lagrangian: the "
+                "threshold of each point's penalty rises by what the model lacks at every refresh and falls "
+                "where the model is above it, so the constraint is met without a weight large enough to hold "
+                "the model in place. The margin of " + F2(o.floorMargin) +                " TECU above the floor absorbs what the penalty leaves and the rounding. A file whose scan "
+                "below finds a value under the floor is not written.\n\n";
+    }
+    text += "Scan of the written file through `LocateInputs` and `EvaluateTec`: " + std::to_string(scan.points) +
+            " inputs (every corner at F10.7 60 to 300 in steps of 20" +
+            std::string(o.denseFloorScan ? "; and latitude -90, -70 to 70 by 2.5 and 90, longitude -180 to 180 "
+                                           "by 5, UT 0 to 24 h by 0.5 h, every third day of the year and 29 "
+                                           "February, F10.7 60 and 300" : "") +
+            "). Smallest TEC: **" + Format("%.4f", scan.minimum) + " TECU** (at the corners " +
+            Format("%.4f", scan.cornerMinimum) + " TECU), first at latitude " +
+            Format("%g", static_cast<double>(at.latitude)) + ", longitude " +
+            Format("%g", static_cast<double>(at.longitude)) + ", UT " + Format("%g", static_cast<double>(at.ut)) +
+            " h, " + std::to_string(at.month) + "-" + std::to_string(at.day) + ", F10.7 " +
+            Format("%g", static_cast<double>(at.f107)) + ".\n\n";
+    return text;
+}
+
 }  // namespace
 
 std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
@@ -197,10 +249,18 @@ std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
          << " x date + UT hour divisible by "
          << o.holdoutEvery << "), each with all its latitudes, longitudes and F10.7 values: "
          << r.heldOutPoints << " points. Fitted: " << r.fittedPoints << " points.\n\n"
+         << "Reference TEC column: `" << o.column << "`.\n\n"
+         << "## F10.7 levels and their weights\n\n" << LevelTable(r, o)
          << "## Overall\n\n"
+         << "Weighted by the solar cycle (the figures that matter for use):\n\n"
+         << kSummaryHeader << SummaryRow("fitted", r.weightedFitted) << SummaryRow("held out", r.weightedHeldOut)
+         << SummaryRow("all", r.weightedAll) << "\n"
+         << "Every grid point alike:\n\n"
          << kSummaryHeader << SummaryRow("fitted", r.fitted) << SummaryRow("held out", r.heldOut)
          << SummaryRow("all", r.all) << "\n"
-         << "Relative error is |ORVANE - IRI| / IRI. " << ZeroText(r) << "\n\n"
+         << "Relative error is |ORVANE - reference| / reference; weighted percentiles are those of the "
+            "weighted distribution. " << ZeroText(r) << "\n\n"
+         << "## Floor\n\n" << FloorText(r, o)
          << "## Method\n\n"
          << "Least squares in TECU over the fitted points, "
          << (o.weightPower == 0 ? std::string(o.fit.emphasis.strength > 0 ? "at first unweighted" : "unweighted")
@@ -240,7 +300,8 @@ std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
     for (std::size_t t = 0; t < 5; ++t) text << " " << TableName(kTables[t]) << " " << r.largestInteger[t] << (t < 4 ? "," : ".");
     text << "\n\n## Breakdowns\n\n"
          << "Local time = UT + longitude / 15 h. Held-out figures are the honest ones; fitted figures "
-            "are shown beside them.\n\n"
+            "are shown beside them. Every figure except those by F10.7 level is weighted by the solar "
+            "cycle.\n\n"
          << Breakdown(r, "latitude band", LatitudeBands()) << Breakdown(r, "local time", LocalTimes())
          << Breakdown(r, "day and night", DayAndNight()) << Breakdown(r, "month", Months(r.grid))
          << Breakdown(r, "F10.7", Fluxes(r.grid))

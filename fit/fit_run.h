@@ -8,12 +8,15 @@
 
 #include "fit/alternating_fit.h"
 #include "fit/error_statistics.h"
+#include "fit/floor.h"
 #include "fit/reference_grid.h"
 
 namespace orvane::fit {
 
 struct FitRunOptions {
     std::string reference;
+    std::string column = "tec_20200km";  // the reference's TEC column
+    std::string dailyFlux;     // daily F10.7 file whose 81-day means weight the levels; empty: alike
     std::string output;
     std::string report;        // empty: no report
     std::string command;       // the command line, quoted in the report
@@ -23,6 +26,12 @@ struct FitRunOptions {
     // Weight (s / (s + TEC))^p of each point's squared error; p = 0 weighs all alike.
     double weightScale = 20;
     double weightPower = 0;
+    // Floor (TECU) that the model keeps everywhere for F10.7 60 to 300; 0: none. The fit aims at
+    // floor + floorMargin, so that rounding to integers keeps it above the floor.
+    double floor = 0.5;
+    double floorMargin = 0.5;
+    double floorWeight = 10;  // weight of the floor's F10.7 levels, as that of a mean level
+    bool denseFloorScan = true;
 };
 
 struct FitRunResult {
@@ -35,8 +44,13 @@ struct FitRunResult {
     double recoveredFittedRms = 0;                 // after recovering the rounding loss
     std::array<double, 5> scales{};
     std::array<int, 5> largestInteger{};           // per table, kTables order
-    // The written file through LocateInputs and EvaluateTec.
+    // Share of the days each F10.7 level stands for, and the weight of its points (mean 1).
+    std::vector<double> levelShares, levelWeights;
+    // The written file through LocateInputs and EvaluateTec; unweighted and weighted by level.
     ErrorSummary fitted, heldOut, all;
+    ErrorSummary weightedFitted, weightedHeldOut, weightedAll;
+    std::vector<double> pointWeights;  // the level weight of every grid point
+    FloorScan floorScan;
     double seconds = 0;
     // For the report's breakdowns.
     ReferenceGrid grid;

@@ -22,8 +22,23 @@ int main(int argc, char** argv) {
     orvane::fit::FitRunOptions options;
     options.fit.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     CLI::App app{"Fits the 2895 coefficients of the ORVANE model to a reference TEC grid "
-                 "(CSV, optionally gzip-compressed, columns lat,lon,ut,month,day,f107,vtec)."};
+                 "(CSV, optionally gzip-compressed, columns lat,lon,ut,month,day,f107 and a TEC column)."};
     app.add_option("--reference", options.reference, "reference grid file")->required();
+    app.add_option("--column", options.column,
+                   "the reference's TEC column: tec_20200km (to GNSS height), tec_2000km, or vtec "
+                   "(the older grid)")
+        ->capture_default_str();
+    app.add_option("--f107-daily", options.dailyFlux,
+                   "daily F10.7 file (column f107_81day): weights the F10.7 levels by the share of "
+                   "the days each stands for; without it every level weighs alike");
+    app.add_option("--floor", options.floor,
+                   "TECU the model keeps everywhere for F10.7 60 to 300; 0: no floor")
+        ->check(CLI::NonNegativeNumber)->capture_default_str();
+    app.add_option("--floor-margin", options.floorMargin, "the fit aims at floor + margin, TECU")
+        ->check(CLI::NonNegativeNumber)->capture_default_str();
+    app.add_option("--floor-weight", options.floorWeight,
+                   "weight of the floor's F10.7 levels 60 and 300, as that of a mean level")
+        ->check(CLI::PositiveNumber)->capture_default_str();
     app.add_option("--output", options.output, "coefficient file to write (aio.bin)")->required();
     app.add_option("--report", options.report, "Markdown report to write");
     app.add_option("--threads", options.fit.threads, "threads (the result does not depend on it)")

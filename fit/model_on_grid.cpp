@@ -60,12 +60,13 @@ double ClampedSquaredError(const std::vector<double>& model, const ReferenceGrid
 }
 
 double WeightedClampedSquaredError(const std::vector<double>& model, const ReferenceGrid& grid,
-                                   const std::vector<bool>& fittedTimes, const std::vector<double>& weights) {
+                                   const std::vector<bool>& fittedTimes, const std::vector<double>& weights,
+                                   const Eigen::VectorXd& fluxWeight) {
     double sum = 0;
     for (std::size_t i = 0; i < grid.Size(); ++i) {
         if (!fittedTimes[(i / grid.fluxes.size()) % grid.TimeCount()]) continue;
         const double difference = std::max(model[i], 0.0) - grid.tec[i];
-        sum += weights[i] * difference * difference;
+        sum += fluxWeight(static_cast<Eigen::Index>(i % grid.fluxes.size())) * weights[i] * difference * difference;
     }
     return sum;
 }

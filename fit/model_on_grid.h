@@ -19,8 +19,10 @@ std::vector<double> ModelOnGrid(const FactorModel& model, const ReferenceGrid& g
 double ClampedSquaredError(const std::vector<double>& model, const ReferenceGrid& grid,
                            const std::vector<bool>& fittedTimes);
 
-// The same with a weight per point (in the grid's storage order).
+// The same with a weight per point (in the grid's storage order) times the weight of its F10.7
+// level.
 double WeightedClampedSquaredError(const std::vector<double>& model, const ReferenceGrid& grid,
-                                   const std::vector<bool>& fittedTimes, const std::vector<double>& weights);
+                                   const std::vector<bool>& fittedTimes, const std::vector<double>& weights,
+                                   const Eigen::VectorXd& fluxWeight);
 
 }  // namespace orvane::fit

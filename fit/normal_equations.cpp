@@ -16,7 +16,7 @@ Eigen::VectorXd ProjectSlice(const ReferenceGrid& grid, const std::vector<double
         for (Index o = 0; o < lons; ++o) {
             Eigen::VectorXd slice(fluxes);
             for (Index f = 0; f < fluxes; ++f)
-                slice(f) = values[grid.Index(a, o, time, static_cast<std::size_t>(f))];
+                slice(f) = bases.fluxWeight(f) * values[grid.Index(a, o, time, static_cast<std::size_t>(f))];
             byFlux.row(a * lons + o) = slice.transpose() * bases.flux;
         }
     Eigen::VectorXd projected = Eigen::VectorXd::Zero(kSpatialNodes);
@@ -43,13 +43,14 @@ Eigen::VectorXd TimeWeights(const AxisBases& bases, Index date, Index ut) {
     return weights;
 }
 
-double SliceSquares(const ReferenceGrid& grid, const std::vector<double>& values, std::size_t time) {
+double SliceSquares(const ReferenceGrid& grid, const std::vector<double>& values, const AxisBases& bases,
+                    std::size_t time) {
     double sum = 0;
     for (std::size_t a = 0; a < grid.latitudes.size(); ++a)
         for (std::size_t o = 0; o < grid.longitudes.size(); ++o)
             for (std::size_t f = 0; f < grid.fluxes.size(); ++f) {
                 const double v = values[grid.Index(a, o, time, f)];
-                sum += v * v;
+                sum += bases.fluxWeight(static_cast<Eigen::Index>(f)) * v * v;
             }
     return sum;
 }
@@ -66,7 +67,7 @@ NormalEquations BuildNormalEquations(const ReferenceGrid& grid, const std::vecto
     NormalEquations normal;
     normal.latitudeGram = bases.latitude.transpose() * bases.latitude;
     normal.longitudeGram = bases.longitude.transpose() * bases.longitude;
-    normal.fluxGram = bases.flux.transpose() * bases.flux;
+    normal.fluxGram = bases.flux.transpose() * bases.fluxWeight.asDiagonal() * bases.flux;
     normal.timeGram = Eigen::MatrixXd::Zero(kFreeTimeNodes, kFreeTimeNodes);
     normal.projected = Eigen::MatrixXd::Zero(kSpatialNodes, kFreeTimeNodes);
     const std::size_t sliceSize = grid.latitudes.size() * grid.longitudes.size() * grid.fluxes.size();
@@ -78,7 +79,7 @@ NormalEquations BuildNormalEquations(const ReferenceGrid& grid, const std::vecto
                 TimeWeights(bases, static_cast<Index>(d), static_cast<Index>(h));
             normal.timeGram += weights * weights.transpose();
             normal.projected += ProjectSlice(grid, values, bases, time) * weights.transpose();
-            normal.dataSquares += SliceSquares(grid, values, time);
+            normal.dataSquares += SliceSquares(grid, values, bases, time);
             normal.count += sliceSize;
         }
     return normal;

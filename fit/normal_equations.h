@@ -4,7 +4,8 @@
 // the grid points it is W x, with W the Kronecker product of the per-axis weight matrices and x
 // the model's values on the node grid. For a full grid (with whole time slices held out) the
 // squared error |W x - d|^2 = x' (W'W) x - 2 x' W'd + d'd needs only the per-axis Gram matrices
-// W'W and the projected data W'd, a few hundred times smaller than the grid.
+// W'W and the projected data W'd, a few hundred times smaller than the grid. A weight per F10.7
+// level (the bases' fluxWeight) keeps that form: it enters the flux Gram matrix and W'd.
 #pragma once
 
 #include <cstddef>

@@ -10,11 +10,13 @@
 
 int main(int argc, char** argv) {
     using namespace orvane::fit;
-    std::string reference, coefficients = "aio.bin", directory = ".";
+    std::string reference, column = "tec_20200km", coefficients = "aio.bin", directory = ".", prefix;
     MapMoment moment;
     CLI::App app{"Draws IRI-versus-ORVANE maps and diurnal curves (PNG) for a fitted coefficient file."};
     app.add_option("--reference", reference, "reference grid file")->required();
+    app.add_option("--column", column, "the reference's TEC column")->capture_default_str();
     app.add_option("--coefficients", coefficients, "coefficient file");
+    app.add_option("--prefix", prefix, "text put before every file name");
     app.add_option("--output-dir", directory, "folder for the pictures");
     app.add_option("--month", moment.month, "month of the maps and curves");
     app.add_option("--ut", moment.ut, "UT of the maps (h)");
@@ -24,11 +26,11 @@ int main(int argc, char** argv) {
     const std::vector<CurvePlace> places = {{"60n-15e", 60, 15}, {"40n-120e", 40, 120},
                                             {"0n-30w", 0, -30}, {"35s-150e", -35, 150}};
     try {
-        const ReferenceGrid grid = ReadReferenceGrid(reference);
+        const ReferenceGrid grid = ReadReferenceGrid(reference, column);
         const auto files = DrawFitPictures(grid, orvane::LoadCoefficients(coefficients), moment, places,
                                            grid.fluxes.front(), grid.fluxes.back());
         for (const PictureFile& file : files) {
-            const std::string path = (std::filesystem::path(directory) / file.name).string();
+            const std::string path = (std::filesystem::path(directory) / (prefix + file.name)).string();
             orvane::WriteFileAtomically(path, std::string_view(file.png.data(), file.png.size()));
             std::cout << path << ": " << file.caption << "\n";
         }

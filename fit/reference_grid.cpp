@@ -1,8 +1,5 @@
 #include "fit/reference_grid.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,6 +11,7 @@
 #include <map>
 #include <string_view>
 
+#include "fit/regular_gzip_file.h"
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
 
@@ -22,8 +20,8 @@ namespace orvane::fit {
 namespace {
 
 enum Column { kLat, kLon, kUt, kMonth, kDay, kFlux, kTec, kColumnCount };
-constexpr std::array<std::string_view, kColumnCount> kColumnNames = {"lat",   "lon",  "ut",  "month",
-                                                                     "day",   "f107", "vtec"};
+constexpr std::array<std::string_view, kColumnCount - 1> kInputColumnNames = {"lat", "lon", "ut",
+                                                                           "month", "day", "f107"};
 
 struct Row {
     float lat, lon, ut, flux;
@@ -43,7 +41,8 @@ std::string NumberText(Number value) {
 
 class ReferenceFile {
 public:
-    explicit ReferenceFile(const std::string& name) : name_(name), file_(OpenRegularFile(name)) {}
+    ReferenceFile(const std::string& name, const std::string& tecColumn)
+        : name_(name), tecColumn_(tecColumn), file_(OpenRegularGzipFile(name, "reference file")) {}
     ~ReferenceFile() { gzclose(file_); }
     ReferenceFile(const ReferenceFile&) = delete;
     ReferenceFile& operator=(const ReferenceFile&) = delete;
@@ -69,37 +68,18 @@ public:
 
     long LineNumber() const { return lineNumber_; }
 
+    std::string ColumnName(int column) const {
+        return column == kTec ? tecColumn_ : std::string(kInputColumnNames[column]);
+    }
+
     [[noreturn]] void Fail(const std::string& what) const {
         throw Exception("Reference file " + Quoted(name_) + ", line " + std::to_string(lineNumber_) +
                         ": " + what);
     }
 
 private:
-    [[noreturn]] static void FailToOpen(const std::string& name, const std::string& reason) {
-        throw Exception("Cannot open reference file " + Quoted(name) + ": " + reason);
-    }
-
-    // Only a regular file is read: a FIFO or a device would block the open or the first read
-    // until some writer came. The open itself does not block (O_NONBLOCK), and the check is made
-    // on what was opened, so a name replaced in between cannot slip through.
-    static gzFile OpenRegularFile(const std::string& name) {
-        const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0) FailToOpen(name, std::strerror(errno));
-        struct stat status {};
-        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-            close(descriptor);
-            FailToOpen(name, "not a regular file");
-        }
-        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-        gzFile file = gzdopen(descriptor, "rb");
-        if (!file) {
-            close(descriptor);
-            FailToOpen(name, "out of memory");
-        }
-        return file;
-    }
-
     std::string name_;
+    std::string tecColumn_;
     gzFile file_;
     long lineNumber_ = 0;
 };
@@ -125,10 +105,11 @@ std::array<std::size_t, kColumnCount> ColumnPositions(const ReferenceFile& file,
                                                       const std::vector<std::string_view>& header) {
     std::array<std::size_t, kColumnCount> positions{};
     for (int column = 0; column < kColumnCount; ++column) {
-        const auto found = std::find(header.begin(), header.end(), kColumnNames[column]);
+        const std::string name = file.ColumnName(column);
+        const auto found = std::find(header.begin(), header.end(), name);
         if (found == header.end()) {
-            file.Fail("missing column " + Quoted(std::string(kColumnNames[column])) +
-                      " (the header needs lat,lon,ut,month,day,f107,vtec)");
+            file.Fail("missing column " + Quoted(name) + " (the header needs lat,lon,ut,month,day,f107," +
+                      file.ColumnName(kTec) + ")");
         }
         positions[column] = static_cast<std::size_t>(found - header.begin());
     }
@@ -140,12 +121,12 @@ Number ParseField(const ReferenceFile& file, std::string_view text, Column colum
     Number value{};
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        file.Fail(std::string(kColumnNames[column]) + " value " + Quoted(std::string(text)) +
+        file.Fail(file.ColumnName(column) + " value " + Quoted(std::string(text)) +
                   " is not a number");
     }
     if constexpr (std::is_floating_point_v<Number>) {
         if (!std::isfinite(value)) {
-            file.Fail(std::string(kColumnNames[column]) + " value " + Quoted(std::string(text)) +
+            file.Fail(file.ColumnName(column) + " value " + Quoted(std::string(text)) +
                       " is not a finite number");
         }
     }
@@ -244,8 +225,8 @@ ReferenceGrid ArrangeAsTensor(const std::string& fileName, const std::vector<Row
 
 }  // namespace
 
-ReferenceGrid ReadReferenceGrid(const std::string& fileName) {
-    ReferenceFile file(fileName);
+ReferenceGrid ReadReferenceGrid(const std::string& fileName, const std::string& tecColumn) {
+    ReferenceFile file(fileName, tecColumn);
     std::string line;
     if (!file.ReadLine(line)) throw Exception("Reference file " + Quoted(fileName) + " is empty");
     const auto header = SplitFields(line);

@@ -1,5 +1,6 @@
 // The reference TEC grid the coefficients are fitted to: a CSV table (optionally gzip-compressed)
-// with the columns lat, lon, ut, month, day, f107, vtec that holds every combination of its
+// with the columns lat, lon, ut, month, day, f107 and a TEC column (vtec in the older grid,
+// tec_2000km and tec_20200km in the newer one) that holds every combination of its
 // latitude, longitude, UT, date and F10.7 values exactly once.
 #pragma once
 
@@ -34,10 +35,10 @@ struct ReferenceGrid {
     std::size_t Size() const { return tec.size(); }
 };
 
-// Reads the reference file. Any fault (a file that cannot be read, a missing column, a value
+// Reads the reference file's TEC from the column `tecColumn`; other columns are ignored. Any fault (a file that cannot be read, a missing column, a value
 // that is not a number, a negative or non-finite TEC, an input the model cannot place, a repeated
 // or missing grid point, no rows) raises orvane::Exception with one message that names the file
 // and, where there is one, the line.
-ReferenceGrid ReadReferenceGrid(const std::string& fileName);
+ReferenceGrid ReadReferenceGrid(const std::string& fileName, const std::string& tecColumn = "vtec");
 
 }  // namespace orvane::fit

@@ -72,6 +72,7 @@ TEST(FitFiles, AReferenceOfZeroTecIsAnErrorAndWritesNothing) {
                                 << ",0\n";
     }
     FitRunOptions options = testing::QuickFitOptions(reference, directory / "aio.bin");
+    options.floor = 0;  // a floor would lift the fit off zero
     const Failure failure = FailedRun(options);
     EXPECT_EQ(failure.message,
               "The fitted tables are zero: a fit that is zero everywhere (a reference TEC of 0 "

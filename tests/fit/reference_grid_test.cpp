@@ -85,5 +85,22 @@ TEST(ReferenceGrid, ReadsColumnsInAnyOrderAndSortsTheAxes) {
     EXPECT_EQ(grid.tec[grid.Index(1, 1, 0, 0)], 1);  // lat 10, lon 20
 }
 
+// The newer grid holds two TEC columns; the one asked for is read, and a missing one is named.
+TEST(ReferenceGrid, ReadsTheTecColumnItIsAskedFor) {
+    TemporaryDirectory directory;
+    const auto file = directory / "grid.csv";
+    std::ofstream(file) << "lat,lon,ut,month,day,f107,tec_2000km,tec_20200km\n10,20,2,3,15,100,7.5,9.25\n";
+    EXPECT_EQ(ReadReferenceGrid(file.string(), "tec_2000km").tec, std::vector<double>{7.5});
+    EXPECT_EQ(ReadReferenceGrid(file.string(), "tec_20200km").tec, std::vector<double>{9.25});
+    try {
+        ReadReferenceGrid(file.string(), "vtec");
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Reference file '" + file.string() +
+                                       "', line 1: missing column 'vtec' (the header needs "
+                                       "lat,lon,ut,month,day,f107,vtec)");
+    }
+}
+
 }  // namespace
 }  // namespace orvane::fit

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -44,7 +45,7 @@ CoefficientSet PositiveTiedCoefficients(uint32_t seed) {
 }
 
 std::vector<double> WriteGridFile(const std::filesystem::path& file, const SmallGrid& grid,
-                                  const CoefficientSet& coefficients) {
+                                  const CoefficientSet& coefficients, double lowered) {
     std::string text = "lat,lon,ut,month,day,f107,vtec\n";
     std::vector<double> tec;
     for (float f : grid.fluxes)
@@ -52,7 +53,8 @@ std::vector<double> WriteGridFile(const std::filesystem::path& file, const Small
             for (float h : grid.uts)
                 for (float a : grid.latitudes)
                     for (float o : grid.longitudes) {
-                        const long double value = EvaluateTec(coefficients, LocateInputs({a, o, h, f, m, 15}));
+                        long double value = EvaluateTec(coefficients, LocateInputs({a, o, h, f, m, 15}));
+                        if (lowered > 0) value = std::max(0.0L, value - lowered);
                         tec.push_back(static_cast<double>(value));
                         char row[160];
                         std::snprintf(row, sizeof row, "%g,%g,%g,%d,15,%g,%.17Lg\n", static_cast<double>(a),
@@ -83,6 +85,9 @@ FitRunOptions QuickFitOptions(const std::filesystem::path& reference, const std:
     options.fit.threads = 1;
     options.holdoutEvery = 0;
     options.recoveryRounds = 1;
+    options.column = "vtec";
+    options.denseFloorScan = false;
+    options.floor = 0;
     return options;
 }
 

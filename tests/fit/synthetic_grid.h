@@ -25,8 +25,9 @@ CoefficientSet PositiveTiedCoefficients(uint32_t seed);
 
 // Writes the grid's points (day 15 of each month) with the TEC of `coefficients`, gzip-compressed
 // when the name ends in ".gz". Returns the TEC in the order the rows were written.
+// With `lowered`, every TEC is max(0, TEC - lowered).
 std::vector<double> WriteGridFile(const std::filesystem::path& file, const SmallGrid& grid,
-                                  const CoefficientSet& coefficients);
+                                  const CoefficientSet& coefficients, double lowered = 0);
 
 // Options for a fast fit of a small grid.
 FitRunOptions QuickFitOptions(const std::filesystem::path& reference, const std::filesystem::path& output);

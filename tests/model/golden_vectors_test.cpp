@@ -19,6 +19,10 @@ struct ShippedFile {
     const char* golden;        // below tests/model/golden/
 };
 
+void PrintTo(const ShippedFile& file, std::ostream* out) {
+    *out << file.coefficients;
+}
+
 class GoldenVectors : public ::testing::TestWithParam<ShippedFile> {};
 
 TEST_P(GoldenVectors, TheShippedFileGivesItsGoldenResults) {
@@ -37,7 +41,9 @@ TEST_P(GoldenVectors, TheShippedFileGivesItsGoldenResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, GoldenVectors,
-                         ::testing::Values(ShippedFile{"aio.bin", "aio.csv"}),
+                         ::testing::Values(ShippedFile{"aio.bin", "aio.csv"},
+                                           ShippedFile{"ionosphere-2000km/aio.bin",
+                                                       "ionosphere-2000km.csv"}),
                          [](const auto& info) {
                              std::string name = info.param.golden;
                              for (char& c : name)
