@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, kColumnCount - 1> kInputColumnNames = {"l
 
 struct Row {
     float lat, lon, ut, flux;
-    CalendarDate date;
+    MonthDay date;
     double tec;
     long line;
 };
@@ -152,7 +152,7 @@ std::size_t PositionOf(const std::vector<Value>& axis, const Value& value) {
     return static_cast<std::size_t>(std::lower_bound(axis.begin(), axis.end(), value) - axis.begin());
 }
 
-std::string PointText(float lat, float lon, float ut, CalendarDate date, float flux) {
+std::string PointText(float lat, float lon, float ut, MonthDay date, float flux) {
     return "lat " + NumberText(lat) + ", lon " + NumberText(lon) + ", ut " + NumberText(ut) +
            ", month " + std::to_string(date.month) + ", day " + std::to_string(date.day) +
            ", f107 " + NumberText(flux);
@@ -163,7 +163,7 @@ ReferenceGrid ArrangeAsTensor(const std::string& fileName, const std::vector<Row
     grid.latitudes = SortedUnique<float>(rows, [](const Row& r) { return r.lat; });
     grid.longitudes = SortedUnique<float>(rows, [](const Row& r) { return r.lon; });
     grid.uts = SortedUnique<float>(rows, [](const Row& r) { return r.ut; });
-    grid.dates = SortedUnique<CalendarDate>(rows, [](const Row& r) { return r.date; });
+    grid.dates = SortedUnique<MonthDay>(rows, [](const Row& r) { return r.date; });
     grid.fluxes = SortedUnique<float>(rows, [](const Row& r) { return r.flux; });
     const std::size_t size = grid.latitudes.size() * grid.longitudes.size() * grid.TimeCount() *
                              grid.fluxes.size();
