@@ -61,9 +61,7 @@ double Stretch(FactorModel& model, const Eigen::VectorXd& before, const NormalEq
 // The calculator clamps a negative sum at zero, so where the model is negative the error is
 // TEC^2 whatever the sum. (y - y0)^2 + TEC^2 bounds (max(y, 0) - TEC)^2 from above and touches it
 // at y0 < 0, so fitting the sum y0 there in place of the TEC (a majorise-minimise step) never
-// raises the calculator's error. Refreshed every few sweeps once the fit has settled.
-constexpr int kClampFirstSweep = 100;
-constexpr int kClampEvery = 20;
+// raises the calculator's error. Refreshed every kClampEvery sweeps from kClampFirstSweep on.
 
 // The floor's levels hold the constraint model >= c, through an augmented Lagrangian: the penalty
 // max(0, c + s - y)^2, whose shift s (the multiplier over the weight) grows by c - y at every

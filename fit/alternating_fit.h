@@ -13,6 +13,11 @@
 
 namespace orvane::fit {
 
+// The targets of the points where the model's sum is negative (the calculator's clamp at zero)
+// are refreshed every kClampEvery sweeps from sweep kClampFirstSweep on.
+inline constexpr int kClampFirstSweep = 100;
+inline constexpr int kClampEvery = 20;
+
 struct AlternatingOptions {
     int starts = 2;               // random starting points; the lowest objective is kept
     int sweeps = 4000;            // sweeps over the five tables per start

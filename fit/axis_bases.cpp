@@ -58,7 +58,7 @@ AxisBases BuildAxisBases(const ReferenceGrid& grid) {
         return LocateInputs(in).UtPosition;
     });
     bases.season = AxisWeights(grid.dates, kSeasonNodes, kFreeSeasonNodes,
-                               [](ModelInputs in, CalendarDate date) {
+                               [](ModelInputs in, MonthDay date) {
                                    in.month = date.month;
                                    in.day = date.day;
                                    return LocateInputs(in).SeasonPosition;

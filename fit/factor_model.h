@@ -23,6 +23,7 @@ inline int LatitudeProfileOf(int term) { return term / kLongitudeTerms; }
 enum class Table { kFlux, kLongitude, kLatitude, kSeason, kUt };
 inline constexpr Table kTables[] = {Table::kFlux, Table::kLongitude, Table::kLatitude,
                                     Table::kSeason, Table::kUt};
+inline constexpr std::size_t kTableCount = std::size(kTables);
 
 struct FactorModel {
     Eigen::MatrixXd ut = Eigen::MatrixXd::Zero(kFreeUtNodes, kUtTerms);

@@ -48,7 +48,7 @@ QString MomentText(const MapMoment& m) {
 }
 
 std::vector<PictureFile> Maps(const ReferenceGrid& grid, const CoefficientSet& c, const MapMoment& m) {
-    const std::size_t date = AxisPosition(grid.dates, CalendarDate{m.month, m.day}, "date");
+    const std::size_t date = AxisPosition(grid.dates, MonthDay{m.month, m.day}, "date");
     const std::size_t time = grid.TimeIndex(date, AxisPosition(grid.uts, m.ut, "UT"));
     const std::size_t flux = AxisPosition(grid.fluxes, m.f107, "F10.7 value");
     LatLonGrid iri, orvane, difference;
@@ -94,7 +94,7 @@ PictureFile Curves(const ReferenceGrid& grid, const CoefficientSet& c, const Cur
                    int month, int day, float lowFlux, float highFlux) {
     const std::size_t a = AxisPosition(grid.latitudes, place.latitude, "latitude");
     const std::size_t o = AxisPosition(grid.longitudes, place.longitude, "longitude");
-    const std::size_t date = AxisPosition(grid.dates, CalendarDate{month, day}, "date");
+    const std::size_t date = AxisPosition(grid.dates, MonthDay{month, day}, "date");
     std::vector<LineSeries> series;
     const QColor colours[2][2] = {{QColor(31, 119, 180), QColor(140, 190, 230)},
                                   {QColor(214, 39, 40), QColor(245, 150, 150)}};

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "fit/alternating_fit.h"
 #include "fit/floor.h"
 #include "model/tec_model.h"
 
@@ -117,7 +118,7 @@ std::vector<Group> Months(const ReferenceGrid& grid) {
     static const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::vector<Group> groups;
     std::vector<int> months;
-    for (const CalendarDate& d : grid.dates)
+    for (const MonthDay& d : grid.dates)
         if (months.empty() || months.back() != d.month) months.push_back(d.month);
     for (int m : months)
         groups.push_back({m >= 1 && m <= 12 ? names[m - 1] : std::to_string(m),
@@ -270,7 +271,7 @@ std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
             "the term sum clamped at zero. "
          << EmphasisText(o.fit)
          << "The clamp is handled by majorise-minimise steps: every "
-         << 20 << " sweeps (from sweep 100 on) the target of each point where the model's sum is "
+         << kClampEvery << " sweeps (from sweep " << kClampFirstSweep << " on) the target of each point where the model's sum is "
             "negative becomes that sum, which bounds the clamped error from above and so never raises it. "
             "A ridge term "
          << Format("%.3g", r.ridge)
@@ -297,7 +298,7 @@ std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
             "same largest value, and then one scale per table gives every table the same largest integer "
             "(TecScale = "
          << Format("%.9g", TecScale) << " fixed). Largest |value| per table:";
-    for (std::size_t t = 0; t < 5; ++t) text << " " << TableName(kTables[t]) << " " << r.largestInteger[t] << (t < 4 ? "," : ".");
+    for (std::size_t t = 0; t < kTableCount; ++t) text << " " << TableName(kTables[t]) << " " << r.largestInteger[t] << (t + 1 < kTableCount ? "," : ".");
     text << "\n\n## Breakdowns\n\n"
          << "Local time = UT + longitude / 15 h. Held-out figures are the honest ones; fitted figures "
             "are shown beside them. Every figure except those by F10.7 level is weighted by the solar "

@@ -35,9 +35,9 @@ std::vector<std::size_t> PointsWhere(const ReferenceGrid& grid, const std::vecto
     return points;
 }
 
-std::array<int, 5> LargestIntegers(const FactorModel& model, const std::array<double, 5>& scales) {
-    std::array<int, 5> largest{};
-    for (std::size_t t = 0; t < 5; ++t)
+std::array<int, kTableCount> LargestIntegers(const FactorModel& model, const std::array<double, kTableCount>& scales) {
+    std::array<int, kTableCount> largest{};
+    for (std::size_t t = 0; t < kTableCount; ++t)
         largest[t] = static_cast<int>(std::lround(model.Of(kTables[t]).cwiseAbs().maxCoeff() * scales[t]));
     return largest;
 }

@@ -42,8 +42,8 @@ struct FitRunResult {
     double realFittedRms = 0, realHeldOutRms = 0;  // real-valued tables, the fitter's arithmetic
     double roundedFittedRms = 0;                   // straight after rounding
     double recoveredFittedRms = 0;                 // after recovering the rounding loss
-    std::array<double, 5> scales{};
-    std::array<int, 5> largestInteger{};           // per table, kTables order
+    std::array<double, kTableCount> scales{};
+    std::array<int, kTableCount> largestInteger{};           // per table, kTables order
     // Share of the days each F10.7 level stands for, and the weight of its points (mean 1).
     std::vector<double> levelShares, levelWeights;
     // The written file through LocateInputs and EvaluateTec; unweighted and weighted by level.

@@ -53,7 +53,7 @@ namespace {
 
 struct Axes {
     std::vector<float> latitudes, longitudes, uts, fluxes;
-    std::vector<CalendarDate> dates;
+    std::vector<MonthDay> dates;
 };
 
 Axes CornerAxes() {
@@ -94,7 +94,7 @@ void Scan(const CoefficientSet& c, const Axes& axes, int threads, FloorScan& sca
     RunJobs(axes.latitudes.size(), static_cast<unsigned>(threads), [&](std::size_t a) {
         Found& found = byLatitude[a];
         for (float lon : axes.longitudes)
-            for (const CalendarDate& date : axes.dates)
+            for (const MonthDay& date : axes.dates)
                 for (float ut : axes.uts)
                     for (float f107 : axes.fluxes) {
                         const ModelInputs inputs{axes.latitudes[a], lon,     ut, f107,

@@ -19,14 +19,14 @@ constexpr double kInt16Max = 32767;
 constexpr double kFluxFactorRatio = 180;
 
 std::size_t TableIndex(Table table) {
-    for (std::size_t i = 0; i < 5; ++i)
+    for (std::size_t i = 0; i < kTableCount; ++i)
         if (kTables[i] == table) return i;
     return 0;
 }
 
 // Scales with product 1 / (180 TecScale) that give every table's largest value the same share
 // of the int16 range.
-std::array<double, 5> EvenScales(const FactorModel& model) {
+std::array<double, kTableCount> EvenScales(const FactorModel& model) {
     const double product = 1.0 / (kFluxFactorRatio * TecScale);
     // A table that is zero everywhere has no scale: the logarithm below would be -inf and every
     // scale 0 / 0, and rounding a NaN to an integer is undefined.
@@ -40,11 +40,11 @@ std::array<double, 5> EvenScales(const FactorModel& model) {
     }
     double logLargest = 0;
     for (Table table : kTables) logLargest += std::log(model.Of(table).cwiseAbs().maxCoeff());
-    const double share = std::exp((std::log(product) + logLargest) / 5);
+    const double share = std::exp((std::log(product) + logLargest) / static_cast<double>(kTableCount));
     if (!(share <= kInt16Max)) {
         throw Exception("The fitted tables are too large for 16-bit coefficients at the model's scale");
     }
-    std::array<double, 5> scales{};
+    std::array<double, kTableCount> scales{};
     for (Table table : kTables)
         scales[TableIndex(table)] = share / model.Of(table).cwiseAbs().maxCoeff();
     return scales;
@@ -110,7 +110,7 @@ int16_t Integer(double value, double scale) {
 
 }  // namespace
 
-CoefficientSet ToCoefficientSet(const FactorModel& model, const std::array<double, 5>& scales) {
+CoefficientSet ToCoefficientSet(const FactorModel& model, const std::array<double, kTableCount>& scales) {
     const double ut = scales[TableIndex(Table::kUt)], season = scales[TableIndex(Table::kSeason)],
                  latitude = scales[TableIndex(Table::kLatitude)],
                  longitude = scales[TableIndex(Table::kLongitude)], flux = scales[TableIndex(Table::kFlux)];

@@ -1,7 +1,5 @@
 #include "fit/reference_grid.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,7 +9,8 @@
 #include <map>
 #include <string_view>
 
-#include "fit/regular_gzip_file.h"
+#include "formats/csv.h"
+#include "formats/gzip_input.h"
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
 
@@ -25,7 +24,7 @@ constexpr std::array<std::string_view, kColumnCount - 1> kInputColumnNames = {"l
 
 struct Row {
     float lat, lon, ut, flux;
-    CalendarDate date;
+    MonthDay date;
     double tec;
     long line;
 };
@@ -39,67 +38,48 @@ std::string NumberText(Number value) {
     return std::string(buffer, result.ptr);
 }
 
+// The reference file's records, read through the formats library (plain or gzip-compressed),
+// with the line number of the record for messages.
 class ReferenceFile {
 public:
     ReferenceFile(const std::string& name, const std::string& tecColumn)
-        : name_(name), tecColumn_(tecColumn), file_(OpenRegularGzipFile(name, "reference file")) {}
-    ~ReferenceFile() { gzclose(file_); }
-    ReferenceFile(const ReferenceFile&) = delete;
-    ReferenceFile& operator=(const ReferenceFile&) = delete;
+        : name_(name), tecColumn_(tecColumn), file_(name, "reference file"), reader_(file_.Stream()) {}
 
-    // The next line without its line end; false at the end of the file.
-    bool ReadLine(std::string& line) {
-        line.clear();
-        char buffer[4096];
-        while (gzgets(file_, buffer, sizeof buffer)) {
-            line += buffer;
-            if (!line.empty() && line.back() == '\n') break;
-        }
-        int error = Z_OK;
-        const char* message = gzerror(file_, &error);
-        if (error != Z_OK && error != Z_STREAM_END) {
-            throw Exception("Cannot read reference file " + Quoted(name_) + ": " + message);
-        }
-        if (line.empty()) return false;
-        ++lineNumber_;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    // The next record's fields, blanks around them trimmed; false at the end of the file.
+    bool ReadRecord(std::vector<std::string_view>& fields) {
+        if (!reader_.ReadRecord(record_)) return false;
+        fields.clear();
+        for (const std::string& field : record_.fields) fields.push_back(Trimmed(field));
         return true;
     }
 
-    long LineNumber() const { return lineNumber_; }
+    // A record of one empty field: a blank line.
+    bool IsBlank() const { return record_.FieldCount() == 1 && Trimmed(record_.fields[0]).empty(); }
+
+    long LineNumber() const { return static_cast<long>(reader_.RecordLine()); }
 
     std::string ColumnName(int column) const {
         return column == kTec ? tecColumn_ : std::string(kInputColumnNames[column]);
     }
 
     [[noreturn]] void Fail(const std::string& what) const {
-        throw Exception("Reference file " + Quoted(name_) + ", line " + std::to_string(lineNumber_) +
+        throw Exception("Reference file " + Quoted(name_) + ", line " + std::to_string(LineNumber()) +
                         ": " + what);
     }
 
 private:
+    static std::string_view Trimmed(std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+        return text;
+    }
+
     std::string name_;
     std::string tecColumn_;
-    gzFile file_;
-    long lineNumber_ = 0;
+    formats::GzipInputFile file_;
+    formats::CsvReader reader_;
+    formats::CsvRecord record_;
 };
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-std::vector<std::string_view> SplitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(Trimmed(line.substr(start, comma - start)));
-        if (comma == std::string_view::npos) return fields;
-        start = comma + 1;
-    }
-}
 
 std::array<std::size_t, kColumnCount> ColumnPositions(const ReferenceFile& file,
                                                       const std::vector<std::string_view>& header) {
@@ -133,9 +113,8 @@ Number ParseField(const ReferenceFile& file, std::string_view text, Column colum
     return value;
 }
 
-Row ParseRow(const ReferenceFile& file, std::string_view line,
+Row ParseRow(const ReferenceFile& file, const std::vector<std::string_view>& fields,
              const std::array<std::size_t, kColumnCount>& positions, std::size_t fieldCount) {
-    const auto fields = SplitFields(line);
     if (fields.size() != fieldCount) {
         file.Fail("expected " + std::to_string(fieldCount) + " values, found " +
                   std::to_string(fields.size()));
@@ -173,7 +152,7 @@ std::size_t PositionOf(const std::vector<Value>& axis, const Value& value) {
     return static_cast<std::size_t>(std::lower_bound(axis.begin(), axis.end(), value) - axis.begin());
 }
 
-std::string PointText(float lat, float lon, float ut, CalendarDate date, float flux) {
+std::string PointText(float lat, float lon, float ut, MonthDay date, float flux) {
     return "lat " + NumberText(lat) + ", lon " + NumberText(lon) + ", ut " + NumberText(ut) +
            ", month " + std::to_string(date.month) + ", day " + std::to_string(date.day) +
            ", f107 " + NumberText(flux);
@@ -184,7 +163,7 @@ ReferenceGrid ArrangeAsTensor(const std::string& fileName, const std::vector<Row
     grid.latitudes = SortedUnique<float>(rows, [](const Row& r) { return r.lat; });
     grid.longitudes = SortedUnique<float>(rows, [](const Row& r) { return r.lon; });
     grid.uts = SortedUnique<float>(rows, [](const Row& r) { return r.ut; });
-    grid.dates = SortedUnique<CalendarDate>(rows, [](const Row& r) { return r.date; });
+    grid.dates = SortedUnique<MonthDay>(rows, [](const Row& r) { return r.date; });
     grid.fluxes = SortedUnique<float>(rows, [](const Row& r) { return r.flux; });
     const std::size_t size = grid.latitudes.size() * grid.longitudes.size() * grid.TimeCount() *
                              grid.fluxes.size();
@@ -227,14 +206,16 @@ ReferenceGrid ArrangeAsTensor(const std::string& fileName, const std::vector<Row
 
 ReferenceGrid ReadReferenceGrid(const std::string& fileName, const std::string& tecColumn) {
     ReferenceFile file(fileName, tecColumn);
-    std::string line;
-    if (!file.ReadLine(line)) throw Exception("Reference file " + Quoted(fileName) + " is empty");
-    const auto header = SplitFields(line);
+    std::vector<std::string_view> fields;
+    if (!file.ReadRecord(fields)) throw Exception("Reference file " + Quoted(fileName) + " is empty");
+    // The header's own copy: the fields of later records overwrite the reader's.
+    const std::vector<std::string> headerNames(fields.begin(), fields.end());
+    const std::vector<std::string_view> header(headerNames.begin(), headerNames.end());
     const auto positions = ColumnPositions(file, header);
     std::vector<Row> rows;
-    while (file.ReadLine(line)) {
-        if (Trimmed(line).empty()) continue;
-        rows.push_back(ParseRow(file, line, positions, header.size()));
+    while (file.ReadRecord(fields)) {
+        if (file.IsBlank()) continue;
+        rows.push_back(ParseRow(file, fields, positions, header.size()));
     }
     if (rows.empty()) {
         throw Exception("Reference file " + Quoted(fileName) + " has no data rows after its header (line 1)");

@@ -10,10 +10,11 @@
 
 namespace orvane::fit {
 
-struct CalendarDate {
+// A date of the reference grid: the grid has no years (IRI was run for one year).
+struct MonthDay {
     int month = 1;
     int day = 15;
-    friend auto operator<=>(const CalendarDate&, const CalendarDate&) = default;
+    friend auto operator<=>(const MonthDay&, const MonthDay&) = default;
 };
 
 // The grid as a full tensor. Axis values are sorted ascending; TEC is stored with the latitude
@@ -22,7 +23,7 @@ struct ReferenceGrid {
     std::vector<float> latitudes;
     std::vector<float> longitudes;
     std::vector<float> uts;
-    std::vector<CalendarDate> dates;
+    std::vector<MonthDay> dates;
     std::vector<float> fluxes;
     std::vector<double> tec;  // TECU
 

@@ -175,7 +175,11 @@ TEST(FitFiles, AReferenceThatIsNoRegularFileIsRefusedAtOnce) {
     const auto fifo = directory / "fifo.csv";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directory(directory / "folder.csv");
-    for (const fs::path& reference : {fifo, directory / "folder.csv"}) {
+    const struct {
+        fs::path reference;
+        const char* reason;
+    } cases[] = {{fifo, "not a regular file"}, {directory / "folder.csv", "Is a directory"}};
+    for (const auto& [reference, reason] : cases) {
         const FitRunOptions options = testing::QuickFitOptions(reference, directory / "aio.bin");
         auto run = std::async(std::launch::async, [&] { return FailedRun(options); });
         if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
@@ -184,7 +188,7 @@ TEST(FitFiles, AReferenceThatIsNoRegularFileIsRefusedAtOnce) {
             FAIL() << reference << " blocked the run";
         }
         EXPECT_EQ(run.get().message,
-                  "Cannot open reference file '" + reference.string() + "': not a regular file");
+                  "Cannot open reference file '" + reference.string() + "': " + reason);
     }
     EXPECT_FALSE(fs::exists(directory / "aio.bin"));
 }

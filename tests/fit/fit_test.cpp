@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "fit/alternating_fit.h"
+#include "fit/fit_report.h"
 #include "fit/fit_run.h"
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
@@ -121,6 +123,23 @@ TEST(FitRun, ReportsAnOutputItCannotWriteAndLeavesNothingBehind) {
         EXPECT_EQ(error.Message(), "cannot write output file '" + output.string() + "': No such file or directory");
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+// The report states the schedule the fit ran with, from the fitter's own constants and options.
+TEST(FitRun, TheReportStatesTheScheduleOfTheRun) {
+    TemporaryDirectory directory;
+    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{},
+                           testing::PositiveTiedCoefficients(5));
+    FitRunOptions options =
+        testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+    options.fit.starts = 2;
+    options.fit.sweeps = 7;
+    const std::string report = FitReportText(RunFit(options, nullptr), options);
+    EXPECT_NE(report.find("every " + std::to_string(kClampEvery) + " sweeps (from sweep " +
+                          std::to_string(kClampFirstSweep) + " on)"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("2 random starts of 7 sweeps"), std::string::npos) << report;
 }
 
 }  // namespace

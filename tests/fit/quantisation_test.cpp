@@ -41,7 +41,7 @@ FactorModel LopsidedModel() {
     std::uniform_real_distribution<double> spread(-1.0, 1.0);
     FactorModel model;
     const double sizes[] = {3e-4, 2e3, 0.7, 40, 1e-2};  // flux, longitude, latitude, season, UT
-    for (std::size_t t = 0; t < 5; ++t)
+    for (std::size_t t = 0; t < kTableCount; ++t)
         for (double& v : model.Of(kTables[t]).reshaped()) v = sizes[t] * (1.5 + spread(generator));
     return model;
 }
@@ -53,8 +53,8 @@ TEST(Quantise, SharesTheInt16RangeEvenlyAndKeepsTheModel) {
         return ClampedSquaredError(ModelOnGrid(m, f.grid, f.bases), f.grid, f.fitted);
     };
     const QuantisedTables q = Quantise(model, f.normal, 0, 0, error);
-    std::array<double, 5> largest{};
-    for (std::size_t t = 0; t < 5; ++t) largest[t] = (q.model.Of(kTables[t]).cwiseAbs().maxCoeff() * q.scales[t]);
+    std::array<double, kTableCount> largest{};
+    for (std::size_t t = 0; t < kTableCount; ++t) largest[t] = (q.model.Of(kTables[t]).cwiseAbs().maxCoeff() * q.scales[t]);
     for (double l : largest) {
         EXPECT_LE(l, 32767);
         EXPECT_NEAR(l, largest[0], 1.0);
