@@ -1,0 +1,192 @@
+// Pierce point and mapping factor on a thin spherical shell, and the azimuth and elevation of a
+// satellite from a geodetic receiver position.
+#include "model/line_of_sight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "platform/exceptions.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+constexpr double kMetresPerKm = 1000.0;
+
+// WGS-84 ellipsoid.
+constexpr double kWgs84SemiMajorM = 6378137.0;
+constexpr double kWgs84Flattening = 1.0 / 298.257223563;
+constexpr double kWgs84EccentricitySquared = kWgs84Flattening * (2.0 - kWgs84Flattening);
+
+double Radians(double degrees) {
+    return degrees * kRadiansPerDegree;
+}
+
+double Degrees(double radians) {
+    return radians / kRadiansPerDegree;
+}
+
+std::string NumberText(double value) {
+    std::ostringstream text;
+    text.precision(17);
+    text << value;
+    return text.str();
+}
+
+void RequireFinite(const char* name, double value) {
+    if (!std::isfinite(value)) throw Exception(std::string(name) + " is not a finite number");
+}
+
+void RequireLatitude(double latitudeDeg) {
+    RequireFinite("The receiver latitude", latitudeDeg);
+    if (latitudeDeg < -90.0 || latitudeDeg > 90.0) {
+        throw Exception("The receiver latitude " + NumberText(latitudeDeg) +
+                        " is outside -90 to 90 degrees");
+    }
+}
+
+void RequireReceiverHeight(double heightM) {
+    RequireFinite("The receiver height", heightM);
+    if (heightM <= kLowestReceiverHeightM) {
+        throw Exception("The receiver height " + NumberText(heightM) +
+                        " m is not above the lowest height accepted (" +
+                        NumberText(kLowestReceiverHeightM) + " m)");
+    }
+}
+
+void CheckSight(const LineOfSight& sight, const ShellModel& shell) {
+    RequireLatitude(sight.latitudeDeg);
+    RequireFinite("The receiver longitude", sight.longitudeDeg);
+    RequireReceiverHeight(sight.heightM);
+    RequireFinite("The azimuth", sight.azimuthDeg);
+    RequireFinite("The elevation", sight.elevationDeg);
+    if (sight.elevationDeg < 0.0 || sight.elevationDeg > 90.0) {
+        throw Exception("The elevation " + NumberText(sight.elevationDeg) +
+                        " is outside 0 to 90 degrees");
+    }
+    RequireFinite("The shell height", shell.shellHeightKm);
+    if (!(shell.shellHeightKm > 0.0)) {
+        throw Exception("The shell height " + NumberText(shell.shellHeightKm) +
+                        " km is not positive");
+    }
+    if (sight.heightM / kMetresPerKm >= shell.shellHeightKm) {
+        throw Exception("The receiver height " + NumberText(sight.heightM) +
+                        " m is at or above the shell height " + NumberText(shell.shellHeightKm) +
+                        " km");
+    }
+}
+
+// The angle that the mapping factor is 1 / cos of, for a zenith angle (radians) and the ratio of
+// the receiver's radius to the shell's.
+double MappedZenithAngle(MappingFunction mapping, double zenith, double radiusRatio) {
+    switch (mapping) {
+        case MappingFunction::kSingleLayer:
+            return std::asin(radiusRatio * std::sin(zenith));
+        case MappingFunction::kModifiedSingleLayer:
+            return std::asin(radiusRatio * std::sin(kModifiedSingleLayerAlpha * zenith));
+    }
+    throw Exception("Unknown mapping function");
+}
+
+// Longitude in [-180, 180).
+double NormalisedLongitude(double degrees) {
+    double lon = std::fmod(degrees + 180.0, 360.0);
+    if (lon < 0.0) lon += 360.0;
+    lon -= 180.0;
+    return lon >= 180.0 ? lon - 360.0 : lon;
+}
+
+// The point at central angle psi (radians) from (latitude, longitude) along the azimuth, on the
+// sphere. The destination is taken as a unit vector in the frame of the starting meridian
+// (x toward the equator on that meridian, y east, z north) and turned into latitude and
+// longitude with atan2: accurate near the poles, where asin loses digits, and defined at them.
+void MoveAlongGreatCircle(double latitude, double longitude, double azimuth, double psi,
+                          PiercePoint& point) {
+    const double sinLat = std::sin(latitude), cosLat = std::cos(latitude);
+    const double sinPsi = std::sin(psi), cosPsi = std::cos(psi);
+    const double sinAz = std::sin(azimuth), cosAz = std::cos(azimuth);
+    const double x = cosLat * cosPsi - sinLat * sinPsi * cosAz;
+    const double y = sinAz * sinPsi;
+    const double z = sinLat * cosPsi + cosLat * sinPsi * cosAz;
+    point.latitudeDeg = Degrees(std::atan2(z, std::hypot(x, y)));
+    point.longitudeDeg = NormalisedLongitude(Degrees(longitude + std::atan2(y, x)));
+}
+
+}  // namespace
+
+ShellModel DefaultShell(MappingFunction mapping) {
+    switch (mapping) {
+        case MappingFunction::kSingleLayer:
+            return {mapping, kSingleLayerShellHeightKm};
+        case MappingFunction::kModifiedSingleLayer:
+            return {mapping, kModifiedSingleLayerShellHeightKm};
+    }
+    throw Exception("Unknown mapping function");
+}
+
+PiercePoint PierceShell(const LineOfSight& sight, const ShellModel& shell) {
+    CheckSight(sight, shell);
+    const double radiusRatio = (kShellEarthRadiusKm + sight.heightM / kMetresPerKm) /
+                               (kShellEarthRadiusKm + shell.shellHeightKm);
+    const double zenith = Radians(90.0 - sight.elevationDeg);
+    PiercePoint point;
+    point.mappingFactor = 1.0 / std::cos(MappedZenithAngle(shell.mapping, zenith, radiusRatio));
+    const double psi =
+        zenith - MappedZenithAngle(MappingFunction::kSingleLayer, zenith, radiusRatio);
+    if (psi == 0.0) {
+        point.latitudeDeg = sight.latitudeDeg;
+        point.longitudeDeg = NormalisedLongitude(sight.longitudeDeg);
+        return point;
+    }
+    MoveAlongGreatCircle(Radians(sight.latitudeDeg), Radians(sight.longitudeDeg),
+                         Radians(sight.azimuthDeg), psi, point);
+    return point;
+}
+
+SatelliteDirection DirectionToSatellite(double latitudeDeg, double longitudeDeg, double heightM,
+                                        const std::array<double, 3>& satelliteEcefM) {
+    RequireLatitude(latitudeDeg);
+    RequireFinite("The receiver longitude", longitudeDeg);
+    RequireReceiverHeight(heightM);
+    for (const double coordinate : satelliteEcefM)
+        RequireFinite("A satellite ECEF coordinate", coordinate);
+
+    const double lat = Radians(latitudeDeg), lon = Radians(longitudeDeg);
+    const double sinLat = std::sin(lat), cosLat = std::cos(lat);
+    const double sinLon = std::sin(lon), cosLon = std::cos(lon);
+    const double primeVertical =
+        kWgs84SemiMajorM / std::sqrt(1.0 - kWgs84EccentricitySquared * sinLat * sinLat);
+    const std::array<double, 3> receiver = {
+        (primeVertical + heightM) * cosLat * cosLon,
+        (primeVertical + heightM) * cosLat * sinLon,
+        (primeVertical * (1.0 - kWgs84EccentricitySquared) + heightM) * sinLat,
+    };
+
+    // The difference is scaled by its largest component: the angles need only its direction, and
+    // the east-north-up sums cannot overflow for a satellite as far away as a double allows.
+    std::array<double, 3> d;
+    for (int i = 0; i < 3; ++i) d[i] = satelliteEcefM[i] - receiver[i];
+    const double largest = std::max({std::abs(d[0]), std::abs(d[1]), std::abs(d[2])});
+    if (!std::isfinite(largest))
+        throw Exception("The satellite is too far from the receiver to compute its direction");
+    if (std::hypot(d[0], d[1], d[2]) < kSameSatellitePositionM)
+        throw Exception("The satellite is at the receiver's position");
+    for (double& component : d) component /= largest;
+
+    const double east = -sinLon * d[0] + cosLon * d[1];
+    const double north = -sinLat * cosLon * d[0] - sinLat * sinLon * d[1] + cosLat * d[2];
+    const double up = cosLat * cosLon * d[0] + cosLat * sinLon * d[1] + sinLat * d[2];
+
+    SatelliteDirection direction;
+    double azimuth = Degrees(std::atan2(east, north));
+    if (azimuth < 0.0) azimuth += 360.0;
+    direction.azimuthDeg = azimuth >= 360.0 ? 0.0 : azimuth;
+    direction.elevationDeg = Degrees(std::atan2(up, std::hypot(east, north)));
+    return direction;
+}
+
+}  // namespace orvane

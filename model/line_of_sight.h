@@ -1,0 +1,76 @@
+// Geometry of a receiver's line of sight through a thin ionospheric shell: where the line pierces
+// the shell and how much longer its path through the ionosphere is than the vertical one, and the
+// direction to a satellite given as an Earth-fixed position.
+//
+// The shell is a sphere of radius R + H about the centre of a spherical Earth of radius R; the
+// receiver lies at radius R + h, its latitude taken as a latitude on that sphere. With the zenith
+// angle z = 90 deg - elevation:
+//   slm  (single layer):          sin z' = (R + h) / (R + H) * sin z,          M = 1 / cos z'
+//   mslm (modified single layer): sin z' = (R + h) / (R + H) * sin(0.9782 z),  M = 1 / cos z'
+// The modified mapping changes only the factor M. Its 0.9782 z is no real direction, so the
+// pierce point of both mappings is where the real line of sight crosses the shell: at the central
+// angle psi = z - z_g from the receiver along the azimuth, sin z_g = (R + h) / (R + H) * sin z.
+// This is how the maps made with the modified mapping place their pierce points (a shell at
+// 506.7 km crossed by the true ray, with the factor scaled to fit an extended slab).
+#pragma once
+
+#include <array>
+
+namespace orvane {
+
+inline constexpr double kShellEarthRadiusKm = 6371.0;               // the IONEX base radius
+inline constexpr double kSingleLayerShellHeightKm = 450.0;          // slm default
+inline constexpr double kModifiedSingleLayerShellHeightKm = 506.7;  // mslm (CODE's maps)
+inline constexpr double kModifiedSingleLayerAlpha = 0.9782;
+
+// The lowest receiver height, in metres, that either function accepts is above this value:
+// the smallest meridian radius of curvature of WGS-84 (b^2 / a), below which the local
+// east-north-up frame of a geodetic position turns over. Any height on or above the real Earth
+// is far above it.
+inline constexpr double kLowestReceiverHeightM = -6335439.0;
+
+enum class MappingFunction { kSingleLayer, kModifiedSingleLayer };
+
+struct ShellModel {
+    MappingFunction mapping = MappingFunction::kSingleLayer;
+    double shellHeightKm = kSingleLayerShellHeightKm;
+};
+
+// The default shell of each mapping (450 km for slm, 506.7 km for mslm).
+ShellModel DefaultShell(MappingFunction mapping);
+
+struct LineOfSight {
+    double latitudeDeg = 0, longitudeDeg = 0, heightM = 0;  // receiver (spherical shell model:
+                                                            // latitude taken as on the sphere)
+    double azimuthDeg = 0, elevationDeg = 0;                // azimuth clockwise from north
+};
+
+struct PiercePoint {
+    double latitudeDeg = 0, longitudeDeg = 0;  // longitude in [-180, 180)
+    double mappingFactor = 1;                  // slant / vertical TEC, M = 1 / cos z'
+};
+
+// The pierce point of the line of sight on the shell and the mapping factor M. At elevation 90
+// the pierce point is the receiver and M = 1. A receiver at a pole takes its longitude as the
+// meridian that the azimuth is measured from (the limit of a receiver approaching the pole along
+// that meridian); a pierce point at a pole keeps a well-defined longitude. Any finite azimuth and
+// longitude are accepted.
+// Raises orvane::Exception with a clear message for an elevation below 0 or above 90 degrees (or
+// not finite), a receiver at or above the shell, a shell height that is not positive, a latitude
+// outside [-90, 90], a receiver height at or below kLowestReceiverHeightM or non-finite inputs.
+PiercePoint PierceShell(const LineOfSight& sight, const ShellModel& shell);
+
+struct SatelliteDirection {
+    double azimuthDeg = 0, elevationDeg = 0;  // azimuth in [0, 360), elevation in [-90, 90]
+};
+
+// Azimuth and elevation of a satellite at ECEF position (metres, WGS-84) from a receiver at
+// geodetic latitude/longitude (degrees) and ellipsoidal height (metres). The elevation is negative
+// for a satellite below the horizon. Raises Exception for a satellite at the receiver's position
+// (closer than kSameSatellitePositionM), a latitude outside [-90, 90], a height at or below
+// kLowestReceiverHeightM or non-finite inputs.
+inline constexpr double kSameSatellitePositionM = 1.0;
+SatelliteDirection DirectionToSatellite(double latitudeDeg, double longitudeDeg, double heightM,
+                                        const std::array<double, 3>& satelliteEcefM);
+
+}  // namespace orvane
