@@ -77,8 +77,8 @@ std::filesystem::path LocateF107Table(const std::optional<std::string>& given,
     for (const std::filesystem::path& place : places) {
         if (IsFile(place)) return place;
     }
-    throw Exception("no F10.7 table found (looked for " + PlacesText(places) +
-                    "); give --f107 or --f107-table FILE");
+    throw F107TableUnavailable("no F10.7 table found (looked for " + PlacesText(places) +
+                               "); give --f107 or --f107-table FILE");
 }
 
 F107Source::F107Source(const F107OptionTexts& texts, std::string coefficientFile)
@@ -90,8 +90,14 @@ F107Source::F107Source(const F107OptionTexts& texts, std::string coefficientFile
 
 const F107Table& F107Source::Table() {
     if (!table_) {
-        tablePath_ = LocateF107Table(tableOption_, coefficientFile_);
-        table_ = F107Table::Read(tablePath_.string());
+        try {
+            tablePath_ = LocateF107Table(tableOption_, coefficientFile_);
+            table_ = F107Table::Read(tablePath_.string());
+        } catch (const F107TableUnavailable&) {
+            throw;
+        } catch (const Exception& error) {
+            throw F107TableUnavailable(error.Message());
+        }
     }
     return *table_;
 }
@@ -108,8 +114,15 @@ std::string F107Source::KindText() const {
 F107Choice F107Source::ForOptions(const std::optional<CalendarDate>& date) {
     if (given_) return {*given_, false, {}};
     if (!date) {
-        throw UsageError("--f107 is needed: without a date (--time or --date) F10.7 cannot be "
-                         "looked up in the F10.7 table");
+        std::string range;
+        try {
+            range = " (" + Table().RangeText() + ")";
+        } catch (const F107TableUnavailable&) {
+            // The message can do without the range.
+        }
+        throw UsageError("--f107 is needed: F10.7 is looked up in the F10.7 table" + range +
+                         " by the date, which --month and --day do not give (--time or --date "
+                         "do)");
     }
     const F107Table& table = Table();
     if (table.Find(*date) == nullptr) {

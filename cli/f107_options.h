@@ -16,10 +16,17 @@
 
 #include "formats/calendar_date.h"
 #include "formats/f107_table.h"
+#include "platform/exceptions.h"
 
 namespace orvane::cli {
 
 inline constexpr const char* kF107TableFileName = "f107_daily.csv.gz";
+
+// The table cannot be found or read: a fault of the run, not of the row or input that needed it.
+class F107TableUnavailable : public Exception {
+public:
+    using Exception::Exception;
+};
 
 enum class F107Kind { kMean81, kDaily };
 

@@ -88,8 +88,9 @@ void AddTimeOptions(CLI::App& command, TimeOptionTexts& texts, TimeOptionSet set
 ModelTime ReadTimeOptions(const TimeOptionTexts& texts) {
     if (texts.time) {
         if (texts.date || texts.ut || texts.month || texts.day)
-            throw UsageError("--time gives the date and UT: leave out --date, --ut, --month and "
-                             "--day");
+            throw UsageError(
+                "--time gives the date and UT: leave out --date, --ut, --month and "
+                "--day");
         return ModelTimeOf(TimeOption("--time", *texts.time));
     }
     if (texts.date && (texts.month || texts.day))
@@ -102,8 +103,9 @@ ModelTime ReadTimeOptions(const TimeOptionTexts& texts) {
         time.day = IntegerOption("--day", *texts.day);
         return time;
     }
-    throw UsageError("the time is missing: give --time, or --date and --ut, or --month, --day "
-                     "and --ut");
+    throw UsageError(
+        "the time is missing: give --time, or --date and --ut, or --month, --day "
+        "and --ut");
 }
 
 ModelTime ReadTimeField(std::string_view text) {
