@@ -13,8 +13,8 @@ namespace orvane::cli {
 
 void RegisterCommands(CLI::App& app) {
     AddPointCommand(app);
-    AddSlantCommand(app);
     AddBatchCommand(app);
+    AddSlantCommand(app);
     AddMapCommand(app);
     AddIonexCommand(app);
     AddCurveCommand(app);
