@@ -108,7 +108,11 @@ const std::filesystem::path& F107Source::TablePath() {
 }
 
 std::string F107Source::KindText() const {
-    return kind_ == F107Kind::kDaily ? "the daily value" : "the 81-day mean";
+    return "the " + KindName();
+}
+
+std::string F107Source::KindName() const {
+    return kind_ == F107Kind::kDaily ? "daily value" : "81-day mean";
 }
 
 F107Choice F107Source::ForOptions(const std::optional<CalendarDate>& date) {

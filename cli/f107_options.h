@@ -73,8 +73,9 @@ public:
     const formats::F107Table& Table();
     const std::filesystem::path& TablePath();
 
-    // "the 81-day mean" or "the daily value".
+    // "the 81-day mean" or "the daily value"; the name alone, "81-day mean" or "daily value".
     std::string KindText() const;
+    std::string KindName() const;
 
 private:
     std::optional<float> given_;
