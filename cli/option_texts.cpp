@@ -29,12 +29,6 @@ void AddCoefficientsOption(CLI::App& command, std::string& file) {
         ->type_name("FILE");
 }
 
-void AddDateOption(CLI::App& command, std::string& date) {
-    command.add_option("--date", date, "date YYYY-MM-DD (the model uses its month and day)")
-        ->required()
-        ->type_name("DATE");
-}
-
 void AddOutputOption(CLI::App& command, std::string& file, const std::string& what) {
     command.add_option("--output", file, what + " (default: standard output)")->type_name("FILE");
 }

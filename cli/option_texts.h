@@ -18,9 +18,6 @@ void AddPlaceOptions(CLI::App& command, PlaceOptionTexts& texts);
 // --coefficients FILE, "aio.bin" in the current directory when not given.
 void AddCoefficientsOption(CLI::App& command, std::string& file);
 
-// --date YYYY-MM-DD, required; the model uses only its month and day.
-void AddDateOption(CLI::App& command, std::string& date);
-
 // --output FILE, standard output when not given.
 void AddOutputOption(CLI::App& command, std::string& file, const std::string& what = "output file");
 

@@ -74,6 +74,7 @@ void AddTimeOptions(CLI::App& command, TimeOptionTexts& texts, TimeOptionSet set
                     "universal time in hours (0 to 24; accepted: above -25 up to 25) or as a time "
                     "of day HH:MM[:SS]")
         ->type_name("HOURS");
+    texts.monthAndDay = set.monthAndDay;
     if (!set.monthAndDay) return;
     command
         .add_option("--month", texts.month,
@@ -103,9 +104,9 @@ ModelTime ReadTimeOptions(const TimeOptionTexts& texts) {
         time.day = IntegerOption("--day", *texts.day);
         return time;
     }
-    throw UsageError(
-        "the time is missing: give --time, or --date and --ut, or --month, --day "
-        "and --ut");
+    throw UsageError(texts.monthAndDay ? "the time is missing: give --time, or --date and --ut, "
+                                         "or --month, --day and --ut"
+                                       : "the time is missing: give --time, or --date and --ut");
 }
 
 ModelTime ReadTimeField(std::string_view text) {

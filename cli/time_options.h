@@ -27,6 +27,7 @@ ModelTime ModelTimeOf(const formats::UtcTime& time);
 
 struct TimeOptionTexts {
     std::optional<std::string> time, date, ut, month, day;
+    bool monthAndDay = true;  // set by AddTimeOptions: the command takes --month and --day
 };
 
 // Which of the options a command takes.
