@@ -56,9 +56,8 @@ const std::string& GeneratedSlantInput(bool withF107) {
     for (int i = 0; i < kRows; ++i) {
         const int length = std::snprintf(
             row, sizeof row, "%d,2017-%02d-%02dT%02d:%02d:%02dZ,%.3f,%.3f,%.2f,%.2f", i,
-            month(generator), day(generator), hour(generator), minute(generator),
-            second(generator), lat(generator), lon(generator), azimuth(generator),
-            elevation(generator));
+            month(generator), day(generator), hour(generator), minute(generator), second(generator),
+            lat(generator), lon(generator), azimuth(generator), elevation(generator));
         text.append(row, static_cast<std::size_t>(length));
         if (withF107) {
             std::snprintf(row, sizeof row, ",%.1f", f107(generator));
