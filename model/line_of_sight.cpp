@@ -80,24 +80,30 @@ void CheckSight(const LineOfSight& sight, const ShellModel& shell) {
     }
 }
 
-// The angle that the mapping factor is 1 / cos of, for a zenith angle (radians) and the ratio of
-// the receiver's radius to the shell's.
-double MappedZenithAngle(MappingFunction mapping, double zenith, double radiusRatio) {
+// sin z' of the mapping, for a zenith angle (radians) and the ratio of the receiver's radius to
+// the shell's.
+double SineOfMappedZenith(MappingFunction mapping, double zenith, double radiusRatio) {
     switch (mapping) {
         case MappingFunction::kSingleLayer:
-            return std::asin(radiusRatio * std::sin(zenith));
+            return radiusRatio * std::sin(zenith);
         case MappingFunction::kModifiedSingleLayer:
-            return std::asin(radiusRatio * std::sin(kModifiedSingleLayerAlpha * zenith));
+            return radiusRatio * std::sin(kModifiedSingleLayerAlpha * zenith);
     }
     throw Exception("Unknown mapping function");
 }
 
-// Longitude in [-180, 180).
+// 1 / cos z' from sin z', with 1 - s^2 factored so that low elevations keep their digits.
+double MappingFactor(double sineOfZenith) {
+    return 1.0 / std::sqrt((1.0 - sineOfZenith) * (1.0 + sineOfZenith));
+}
+
+// Longitude in [-180, 180). Every step is exact (fmod, and a shift by 360 of a value between 180
+// and 360 in size), so a longitude already in range comes back unchanged.
 double NormalisedLongitude(double degrees) {
-    double lon = std::fmod(degrees + 180.0, 360.0);
-    if (lon < 0.0) lon += 360.0;
-    lon -= 180.0;
-    return lon >= 180.0 ? lon - 360.0 : lon;
+    const double lon = std::fmod(degrees, 360.0);
+    if (lon >= 180.0) return lon - 360.0;
+    if (lon < -180.0) return lon + 360.0;
+    return lon;
 }
 
 // The point at central angle psi (radians) from (latitude, longitude) along the azimuth, on the
@@ -134,9 +140,9 @@ PiercePoint PierceShell(const LineOfSight& sight, const ShellModel& shell) {
                                (kShellEarthRadiusKm + shell.shellHeightKm);
     const double zenith = Radians(90.0 - sight.elevationDeg);
     PiercePoint point;
-    point.mappingFactor = 1.0 / std::cos(MappedZenithAngle(shell.mapping, zenith, radiusRatio));
+    point.mappingFactor = MappingFactor(SineOfMappedZenith(shell.mapping, zenith, radiusRatio));
     const double psi =
-        zenith - MappedZenithAngle(MappingFunction::kSingleLayer, zenith, radiusRatio);
+        zenith - std::asin(SineOfMappedZenith(MappingFunction::kSingleLayer, zenith, radiusRatio));
     if (psi == 0.0) {
         point.latitudeDeg = sight.latitudeDeg;
         point.longitudeDeg = NormalisedLongitude(sight.longitudeDeg);

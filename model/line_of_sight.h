@@ -10,8 +10,9 @@
 // The modified mapping changes only the factor M. Its 0.9782 z is no real direction, so the
 // pierce point of both mappings is where the real line of sight crosses the shell: at the central
 // angle psi = z - z_g from the receiver along the azimuth, sin z_g = (R + h) / (R + H) * sin z.
-// This is how the maps made with the modified mapping place their pierce points (a shell at
-// 506.7 km crossed by the true ray, with the factor scaled to fit an extended slab).
+// This is how GNSS software that reads maps made with the modified mapping places their pierce
+// points: the true ray crosses the 506.7 km shell, and only the factor is scaled to approximate
+// an extended slab.
 #pragma once
 
 #include <array>
@@ -60,6 +61,10 @@ struct PiercePoint {
 // outside [-90, 90], a receiver height at or below kLowestReceiverHeightM or non-finite inputs.
 PiercePoint PierceShell(const LineOfSight& sight, const ShellModel& shell);
 
+// A satellite closer to the receiver than this, in metres, counts as at the receiver's position:
+// its direction would rest on rounding of the coordinates.
+inline constexpr double kSameSatellitePositionM = 1.0;
+
 struct SatelliteDirection {
     double azimuthDeg = 0, elevationDeg = 0;  // azimuth in [0, 360), elevation in [-90, 90]
 };
@@ -69,7 +74,6 @@ struct SatelliteDirection {
 // for a satellite below the horizon. Raises Exception for a satellite at the receiver's position
 // (closer than kSameSatellitePositionM), a latitude outside [-90, 90], a height at or below
 // kLowestReceiverHeightM or non-finite inputs.
-inline constexpr double kSameSatellitePositionM = 1.0;
 SatelliteDirection DirectionToSatellite(double latitudeDeg, double longitudeDeg, double heightM,
                                         const std::array<double, 3>& satelliteEcefM);
 

@@ -1,0 +1,17 @@
+// The three callbacks that the RTKLIB library leaves to the program linking it (messages and
+// progress of its processing functions). The functions the tests call never use them.
+#include <ctime>
+
+extern "C" {
+
+struct gtime_t {
+    time_t time;
+    double sec;
+};
+
+int showmsg(const char* /*format*/, ...) {
+    return 0;
+}
+void settspan(gtime_t /*start*/, gtime_t /*end*/) {}
+void settime(gtime_t /*time*/) {}
+}
