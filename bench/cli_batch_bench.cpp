@@ -1,5 +1,7 @@
 // Throughput of `orvane batch`: rows per second through RunBatch on a generated 1-million-row
-// CSV input, in memory and from a file on disk to a file on disk; and the pieces of one row.
+// CSV input, in memory and from a file on disk to a file on disk; the same with a receiver's
+// rows (an ISO 8601 time, azimuth and elevation, F10.7 given or from the table); and the pieces
+// of one row.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "cli/f107_options.h"
 #include "formats/csv.h"
 #include "platform/number_text.h"
 #include "support/coefficient_fixture.h"
@@ -37,6 +40,34 @@ const std::string& GeneratedInput() {
     return input;
 }
 
+// A receiver's rows: times spread over 2017, lines of sight above 5 degrees elevation.
+const std::string& GeneratedSlantInput(bool withF107) {
+    static std::string inputs[2];
+    std::string& text = inputs[withF107 ? 1 : 0];
+    if (!text.empty()) return text;
+    std::mt19937 generator(2025);
+    std::uniform_real_distribution<double> lat(-80, 80), lon(-180, 180), azimuth(0, 360),
+        elevation(5, 90), f107(60, 250);
+    std::uniform_int_distribution<int> month(1, 12), day(1, 28), hour(0, 23), minute(0, 59),
+        second(0, 59);
+    text = withF107 ? "id,time,lat,lon,azimuth,elevation,f107\n"
+                    : "id,time,lat,lon,azimuth,elevation\n";
+    char row[160];
+    for (int i = 0; i < kRows; ++i) {
+        const int length = std::snprintf(
+            row, sizeof row, "%d,2017-%02d-%02dT%02d:%02d:%02dZ,%.3f,%.3f,%.2f,%.2f", i,
+            month(generator), day(generator), hour(generator), minute(generator), second(generator),
+            lat(generator), lon(generator), azimuth(generator), elevation(generator));
+        text.append(row, static_cast<std::size_t>(length));
+        if (withF107) {
+            std::snprintf(row, sizeof row, ",%.1f", f107(generator));
+            text += row;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 const orvane::CoefficientSet& Coefficients() {
     static const orvane::CoefficientSet set = orvane::testing::RandomCoefficients(8);
     return set;
@@ -57,6 +88,36 @@ void BM_BatchInMemory(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BatchInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Rows with a time, azimuth and elevation: slant TEC at the pierce point of each line of sight,
+// with F10.7 from the f107 column (argument 1) or from the shipped table (0).
+void BM_BatchTimeAndLineOfSight(benchmark::State& state) {
+    const bool withF107 = state.range(0) == 1;
+    const std::string& input = GeneratedSlantInput(withF107);
+    orvane::cli::F107OptionTexts texts;
+    texts.table = ORVANE_BENCH_DATA_DIR "/f107_daily.csv.gz";
+    orvane::cli::F107Source f107(texts, "aio.bin");
+    orvane::cli::BatchSettings settings;
+    settings.f107 = &f107;
+    for (auto _ : state) {
+        std::istringstream in(input);
+        std::ostringstream out;
+        const orvane::cli::BatchSummary summary =
+            orvane::cli::RunBatch(in, out, Coefficients(), settings);
+        benchmark::DoNotOptimize(summary);
+        if (summary.rows != kRows || summary.failedRows != 0)
+            state.SkipWithError("not every row was computed");
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(kRows) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BatchTimeAndLineOfSight)
+    ->ArgName("f107_column")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_BatchFileToFile(benchmark::State& state) {
     orvane::testing::TemporaryDirectory directory;

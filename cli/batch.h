@@ -1,5 +1,8 @@
 // The rows of a batch: CSV in with the columns lat, lon, ut, month, day and f107 (any order,
 // other columns passed through), the same rows out with tec (and delay_m) and error appended.
+// A `time` column (ISO 8601, UTC) may stand for ut, month and day, and then F10.7 may come from
+// the table of the date (column f107_used); `azimuth` and `elevation` columns (and an optional
+// receiver `height` in metres) give the TEC along the line of sight, `stec`, in place of tec.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +11,35 @@
 #include <ostream>
 
 #include "model/coefficients.h"
+#include "model/line_of_sight.h"
 
 namespace orvane::cli {
+
+class F107Source;
 
 struct BatchSummary {
     uint64_t rows = 0;
     uint64_t failedRows = 0;
 };
 
+struct BatchSettings {
+    std::optional<long double> frequencyHz;  // adds the delay_m column
+    F107Source* f107 = nullptr;  // F10.7 of rows with a time and no f107; none: such rows fail
+    ShellModel shell;            // for the azimuth and elevation columns
+};
+
 // Streams `in` to `out` row by row. A row that cannot be computed gets an empty tec, its message
 // in the error column, and the run goes on. A missing or wrong header, or input that is not
-// CSV, raises Exception. `frequencyHz` adds the delay_m column.
+// CSV, raises Exception; so does an F10.7 table that is needed and cannot be read.
 BatchSummary RunBatch(std::istream& in, std::ostream& out, const CoefficientSet& coefficients,
-                      std::optional<long double> frequencyHz);
+                      const BatchSettings& settings);
+
+inline BatchSummary RunBatch(std::istream& in, std::ostream& out,
+                             const CoefficientSet& coefficients,
+                             std::optional<long double> frequencyHz) {
+    BatchSettings settings;
+    settings.frequencyHz = frequencyHz;
+    return RunBatch(in, out, coefficients, settings);
+}
 
 }  // namespace orvane::cli

@@ -7,9 +7,11 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/errors.h"
+#include "cli/f107_options.h"
 #include "cli/files.h"
 #include "cli/group_delay.h"
 #include "cli/option_texts.h"
+#include "cli/shell_options.h"
 #include "model/coefficients.h"
 #include "model/tec_model.h"
 #include "platform/atomic_output.h"
@@ -23,6 +25,8 @@ struct BatchOptions {
     std::string input;
     std::string output;
     std::optional<std::string> delay;
+    F107OptionTexts f107;
+    ShellOptionTexts shell;
 };
 
 constexpr const char* kBatchExamples =
@@ -32,10 +36,18 @@ with --delay) and error appended. A row that cannot be computed gets an empty te
 message in error (fields beyond the header follow error); the run goes on, and the exit status
 is 1 if any row failed. A record over 1 MiB is such a row, with its fields left empty.
 
+A column time (ISO 8601 in UTC, as --time takes it: 2017-01-01T12:30Z) may stand for ut, month
+and day; a row gives either its time or ut, month and day. With a time column the f107 column
+may be left out or a row's f107 left empty: the F10.7 of the row's date is then taken from the
+F10.7 table (--f107-kind, --f107-table), and a column f107_used says which value each row used.
+Columns azimuth and elevation (degrees; and height, the receiver's height in metres) give the
+TEC along the line of sight, stec, in place of tec (see orvane slant; --shell-height, --mapping).
+
 Examples:
   orvane batch --input points.csv --output tec.csv
   printf 'lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n' | orvane batch
   orvane batch --coefficients data/aio.bin --delay L1 < points.csv > tec.csv
+  printf 'time,lat,lon,azimuth,elevation\n2017-01-01T12:00Z,45,50,120,20\n' | orvane batch --delay L1
 )";
 
 std::string InputName(const std::string& name) {
@@ -45,10 +57,9 @@ std::string InputName(const std::string& name) {
 // A read error of the input raises std::ios_base::failure from the stream buffer; it is worded
 // like the other file errors.
 BatchSummary RunBatchReading(InputFile& input, std::ostream& out,
-                             const CoefficientSet& coefficients,
-                             std::optional<long double> frequency) {
+                             const CoefficientSet& coefficients, const BatchSettings& settings) {
     try {
-        return RunBatch(input.Stream(), out, coefficients, frequency);
+        return RunBatch(input.Stream(), out, coefficients, settings);
     } catch (const std::ios_base::failure& error) {
         throw Exception("cannot read " + InputName(input.Name()) + ": " + error.code().message());
     }
@@ -64,7 +75,12 @@ void RunBatchCommand(const BatchOptions& options) {
     InputFile input(options.input);
     // Failed rows are part of the output; an input that stops the run leaves no output file.
     AtomicOutputFile output(options.output);
-    const BatchSummary summary = RunBatchReading(input, output.Stream(), coefficients, frequency);
+    F107Source f107(options.f107, options.coefficientFile);
+    BatchSettings settings;
+    settings.frequencyHz = frequency;
+    settings.f107 = &f107;
+    settings.shell = ReadShellOptions(options.shell);
+    const BatchSummary summary = RunBatchReading(input, output.Stream(), coefficients, settings);
     if (input.Stream().bad()) throw Exception("cannot read " + InputName(options.input));
     output.Commit();
     if (summary.failedRows > 0) {
@@ -85,6 +101,14 @@ void AddBatchCommand(CLI::App& app) {
         ->type_name("FILE");
     AddOutputOption(*command, options->output, "CSV output");
     AddDelayOption(*command, options->delay);
+    command
+        ->add_option("--f107-kind", options->f107.kind,
+                     "which value of the F10.7 table rows without f107 take: 81day (default, the "
+                     "centred 81-day mean) or daily")
+        ->check(CLI::IsMember({"81day", "daily"}))
+        ->type_name("KIND");
+    AddF107TableOption(*command, options->f107.table);
+    AddShellOptions(*command, options->shell);
     command->footer(kBatchExamples);
     command->callback([options] { RunBatchCommand(*options); });
 }

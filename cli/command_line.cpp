@@ -14,16 +14,19 @@ namespace orvane::cli {
 void RegisterCommands(CLI::App& app) {
     AddPointCommand(app);
     AddBatchCommand(app);
+    AddSlantCommand(app);
     AddMapCommand(app);
     AddIonexCommand(app);
     AddCurveCommand(app);
+    AddF107Command(app);
     RefuseOptionNamesAsValues(app);
 }
 
 namespace {
 
 constexpr const char* kDescription =
-    "ORVANE 4: vertical Total Electron Content (TEC) of the ionosphere from an empirical model.\n"
+    "ORVANE 4: vertical Total Electron Content (TEC) of the ionosphere from an empirical model,\n"
+    "and TEC along a receiver's line of sight on a thin shell.\n"
     "Numbers are written with \".\" as decimal separator.";
 
 int ReportParseError(CLI::App& app, const CLI::ParseError& error) {

@@ -12,5 +12,7 @@ void AddBatchCommand(CLI::App& app);
 void AddMapCommand(CLI::App& app);
 void AddIonexCommand(CLI::App& app);
 void AddCurveCommand(CLI::App& app);
+void AddSlantCommand(CLI::App& app);
+void AddF107Command(CLI::App& app);
 
 }  // namespace orvane::cli

@@ -1,5 +1,8 @@
 // `orvane curve`: TEC at one place along one axis: over the day (UT in steps of 0.25 h), over
-// the year (day by day) or over F10.7 (60 to 300), as CSV or as a PNG line plot.
+// the year (day by day) or over F10.7 (60 to 300), as CSV or as a PNG line plot; with a line of
+// sight (--elevation, --azimuth) the slant TEC beside the vertical one, and with --delay the
+// group delays.
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,12 +10,18 @@
 
 #include "cli/commands.h"
 #include "cli/errors.h"
+#include "cli/f107_options.h"
+#include "cli/group_delay.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/png_output.h"
+#include "cli/shell_options.h"
+#include "cli/slant_tec.h"
+#include "cli/time_options.h"
 #include "cli/value_texts.h"
 #include "formats/calendar_date.h"
 #include "model/coefficients.h"
+#include "model/line_of_sight.h"
 #include "model/tec_model.h"
 #include "platform/atomic_output.h"
 
@@ -23,8 +32,12 @@ using formats::DateOf;
 namespace {
 
 struct CurveOptions {
-    std::string latitude, longitude, date;
-    std::optional<std::string> ut, f107;
+    std::string latitude, longitude;
+    TimeOptionTexts time;
+    F107OptionTexts f107;
+    SightOptionTexts sight;
+    ShellOptionTexts shell;
+    std::optional<std::string> delay;
     std::string over = "ut";
     std::string format = "csv";
     std::string output;
@@ -35,52 +48,63 @@ constexpr const char* kCurveExamples = R"(Examples:
   orvane curve --lat 45 --lon 50 --date 2026-03-21 --f107 150                  (over the day)
   orvane curve --lat 45 --lon 50 --date 2026-03-21 --f107 150 --ut 12 --over day
   orvane curve --lat 45 --lon 50 --date 2026-03-21 --ut 12 --over f107 --format png --output f107.png
---over ut: UT 0 to 24 h in steps of 0.25 h (needs --f107).  --over day: every day of the year of
---date at --ut (needs --ut and --f107).  --over f107: F10.7 60 to 300 in steps of 1 at --ut on
---date (needs --ut).  The option that is the curve's axis is not given.
+  orvane curve --lat 45 --lon 50 --date 2017-01-01 --elevation 20 --azimuth 120 --delay L1 --format png --output slant.png
+--over ut: UT 0 to 24 h in steps of 0.25 h on --date.  --over day: every day of the year of
+--date at --ut (or of --time).  --over f107: F10.7 60 to 300 in steps of 1 at --ut on --date (or
+at --time).  The option that is the curve's axis is not given. Without --f107 the F10.7 of the
+date (over the year: of each day) is taken from the F10.7 table. --elevation and --azimuth add
+the TEC along that line of sight (column stec; see orvane slant); --delay FREQ adds the group
+delays (delay_m, slant_delay_m) and draws them in place of TEC.
 )";
 
 struct CurvePoint {
     double x;
     std::string xText;  // the first CSV column(s)
     ModelInputs inputs;
+    std::string f107Text;  // the F10.7 used, when it came from the table day by day
 };
 
 struct Curve {
-    std::string csvHeader;
+    std::string xHeader;
     std::string xLabel;
     std::optional<double> xTickStep;
     std::vector<CurvePoint> points;
+    bool f107Column = false;
 };
 
-float RequiredFloat(const std::optional<std::string>& text, const char* option,
-                    const std::string& over) {
-    if (!text) throw UsageError(std::string(option) + " is needed for a curve over " + over);
-    return FloatOption(option, *text);
-}
-
-void RejectAxisOption(const std::optional<std::string>& text, const char* option,
-                      const std::string& over) {
-    if (text)
+void RejectAxisOption(bool given, const char* option, const std::string& over) {
+    if (given)
         throw UsageError(std::string(option) + " is the axis of a curve over " + over +
                          "; leave it out");
 }
 
-Curve OverUt(ModelInputs at, const CurveOptions& options) {
-    RejectAxisOption(options.ut, "--ut", "ut");
-    at.f107 = RequiredFloat(options.f107, "--f107", "ut");
-    Curve curve{"ut,tec", "UT (hours)", 3.0, {}};
+// The date and, for the curves that are not over the day, the UT.
+ModelTime ReadCurveTime(const CurveOptions& options) {
+    const TimeOptionTexts& time = options.time;
+    if (options.over == "ut") {
+        RejectAxisOption(time.ut.has_value(), "--ut", "ut");
+        if (time.time)
+            throw UsageError("--time gives the UT, the axis of a curve over ut; give --date");
+        if (!time.date) throw UsageError("--date is needed for a curve over ut");
+        const CalendarDate date = DateOption("--date", *time.date);
+        return {date.month, date.day, 0, date};
+    }
+    if (!time.time && !time.ut) throw UsageError("--ut is needed for a curve over " + options.over);
+    return ReadTimeOptions(time);
+}
+
+Curve OverUt(ModelInputs at) {
+    Curve curve{"ut", "UT (hours)", 3.0, {}};
     for (int quarter = 0; quarter <= 96; ++quarter) {
         at.ut = static_cast<float>(quarter) * 0.25f;
-        curve.points.push_back({at.ut, FloatText(at.ut), at});
+        curve.points.push_back({at.ut, FloatText(at.ut), at, {}});
     }
     return curve;
 }
 
-Curve OverDay(ModelInputs at, const CalendarDate& date, const CurveOptions& options) {
-    at.ut = RequiredFloat(options.ut, "--ut", "day");
-    at.f107 = RequiredFloat(options.f107, "--f107", "day");
-    Curve curve{"day_of_year,date,tec", "day of " + std::to_string(date.year), std::nullopt, {}};
+Curve OverDay(ModelInputs at, const CalendarDate& date, F107Source& f107, bool f107Given) {
+    Curve curve{"day_of_year,date", "day of " + std::to_string(date.year), std::nullopt, {}};
+    curve.f107Column = !f107Given;
     const std::chrono::sys_days first = CalendarDate{date.year, 1, 1}.Days();
     const std::chrono::sys_days next = CalendarDate{date.year + 1, 1, 1}.Days();
     int dayOfYear = 1;
@@ -88,68 +112,155 @@ Curve OverDay(ModelInputs at, const CalendarDate& date, const CurveOptions& opti
         const CalendarDate d = DateOf(day);
         at.month = d.month;
         at.day = d.day;
-        curve.points.push_back(
-            {static_cast<double>(dayOfYear), std::to_string(dayOfYear) + ',' + d.Text(), at});
+        std::string f107Text;
+        if (!f107Given) {
+            at.f107 = f107.ForOptions(d).value;
+            f107Text = FloatText(at.f107);
+        }
+        curve.points.push_back({static_cast<double>(dayOfYear),
+                                std::to_string(dayOfYear) + ',' + d.Text(), at, f107Text});
     }
     return curve;
 }
 
-Curve OverF107(ModelInputs at, const CurveOptions& options) {
-    RejectAxisOption(options.f107, "--f107", "f107");
-    at.ut = RequiredFloat(options.ut, "--ut", "f107");
-    Curve curve{"f107,tec", "F10.7 (solar flux units)", std::nullopt, {}};
+Curve OverF107(ModelInputs at) {
+    Curve curve{"f107", "F10.7 (solar flux units)", std::nullopt, {}};
     for (int flux = 60; flux <= 300; ++flux) {
         at.f107 = static_cast<float>(flux);
-        curve.points.push_back({at.f107, std::to_string(flux), at});
+        curve.points.push_back({at.f107, std::to_string(flux), at, {}});
     }
     return curve;
 }
 
-std::string Title(const CurveOptions& options, const ModelInputs& at) {
-    std::string title = "TEC at " + LatitudeText(at.latitude) + " " + LongitudeText(at.longitude);
+std::string F107TitleText(const F107Choice& choice, const std::string& given,
+                          const F107Source& source) {
+    if (!choice.fromTable) return given;
+    return FloatText(choice.value) + " (" + source.KindName() + ")";
+}
+
+std::string Title(const CurveOptions& options, const ModelInputs& at, const ModelTime& time,
+                  const std::string& f107Text) {
+    const std::string quantity = options.delay ? *options.delay + " delay" : "TEC";
+    std::string title =
+        quantity + " at " + LatitudeText(at.latitude) + " " + LongitudeText(at.longitude);
+    const std::string date = time.date ? time.date->Text() : "";
     if (options.over == "day")
-        return title + ", " + *options.ut + " h UT, F10.7 " + *options.f107 + ", through " +
-               options.date.substr(0, 4);
-    title += " on " + options.date;
-    if (options.over == "ut") return title + ", F10.7 " + *options.f107;
-    return title + " at " + *options.ut + " h UT";
+        return title + ", " + FloatText(time.ut) + " h UT, F10.7 " + f107Text + ", through " +
+               date.substr(0, 4);
+    title += " on " + date;
+    if (options.over == "ut") return title + ", F10.7 " + f107Text;
+    return title + " at " + FloatText(time.ut) + " h UT";
+}
+
+// The legend of the slant curve: "slant, elevation 20°, azimuth 120°, shell 450 km".
+std::string SightText(const LineOfSight& sight, const ShellModel& shell) {
+    return "slant, elevation " + FloatText(static_cast<float>(sight.elevationDeg)) +
+           "\u00B0, azimuth " + FloatText(static_cast<float>(sight.azimuthDeg)) + "\u00B0, shell " +
+           FloatText(static_cast<float>(shell.shellHeightKm)) + " km" +
+           (shell.mapping == MappingFunction::kModifiedSingleLayer ? " (mslm)" : "");
+}
+
+// The values of the curve: vertical TEC at the place and, with a line of sight, slant TEC.
+struct CurveValues {
+    std::vector<long double> tec, stec;
+};
+
+CurveValues Evaluate(const Curve& curve, const CoefficientSet& coefficients,
+                     const std::optional<PiercePoint>& pierce) {
+    CurveValues values;
+    for (const CurvePoint& point : curve.points) {
+        values.tec.push_back(EvaluateTec(coefficients, LocateInputs(point.inputs)));
+        if (pierce) values.stec.push_back(SlantTec(coefficients, *pierce, point.inputs));
+    }
+    return values;
+}
+
+// `frequency` 0: no delays.
+std::string CsvText(const Curve& curve, const CurveValues& values, long double frequency) {
+    const bool slant = !values.stec.empty();
+    std::string text = curve.xHeader + (curve.f107Column ? ",f107_used" : "") + ",tec" +
+                       (slant ? ",stec" : "") + (frequency ? ",delay_m" : "") +
+                       (frequency && slant ? ",slant_delay_m" : "") + '\n';
+    for (std::size_t i = 0; i < curve.points.size(); ++i) {
+        text += curve.points[i].xText;
+        if (curve.f107Column) text += ',' + curve.points[i].f107Text;
+        text += ',' + TecText(values.tec[i]);
+        if (slant) text += ',' + TecText(values.stec[i]);
+        if (frequency) {
+            text += ',' + TecText(GroupDelayMetres(values.tec[i], frequency));
+            if (slant) text += ',' + TecText(GroupDelayMetres(values.stec[i], frequency));
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::vector<double> Plotted(const std::vector<long double>& tec, long double frequency) {
+    std::vector<double> y;
+    for (const long double value : tec)
+        y.push_back(
+            static_cast<double>(frequency > 0 ? GroupDelayMetres(value, frequency) : value));
+    return y;
 }
 
 void RunCurve(const CurveOptions& options) {
-    const CalendarDate date = DateOption("--date", options.date);
     ModelInputs at;
     at.latitude = FloatOption("--lat", options.latitude);
     at.longitude = FloatOption("--lon", options.longitude);
-    at.month = date.month;
-    at.day = date.day;
-    const Curve curve = options.over == "ut"    ? OverUt(at, options)
-                        : options.over == "day" ? OverDay(at, date, options)
-                                                : OverF107(at, options);
+    const ModelTime time = ReadCurveTime(options);
+    at.month = time.month;
+    at.day = time.day;
+    at.ut = time.ut;
+    F107Source f107(options.f107, options.coefficientFile);
+    if (options.over == "f107") RejectAxisOption(options.f107.f107.has_value(), "--f107", "f107");
+    F107Choice choice;
+    if (options.over != "f107" && (options.over != "day" || options.f107.f107)) {
+        choice = f107.ForOptions(time.date);
+        at.f107 = choice.value;
+    }
+    const std::string f107Title = options.over == "day" && !options.f107.f107
+                                      ? "of each day (" + f107.KindName() + ")"
+                                      : F107TitleText(choice, options.f107.f107.value_or(""), f107);
+
+    std::optional<PiercePoint> pierce;
+    std::string sightText;
+    if (options.sight.azimuth || options.sight.elevation) {
+        LineOfSight sight;
+        sight.latitudeDeg = at.latitude;
+        sight.longitudeDeg = at.longitude;
+        sight.heightM = ReadHeightOption(options.sight);
+        const SatelliteDirection direction =
+            ReadDirectionOptions(options.sight, at.latitude, at.longitude);
+        sight.azimuthDeg = direction.azimuthDeg;
+        sight.elevationDeg = direction.elevationDeg;
+        const ShellModel shell = ReadShellOptions(options.shell);
+        pierce = PierceShell(sight, shell);
+        sightText = SightText(sight, shell);
+    }
+    const long double frequency = options.delay ? ParseDelayFrequency(*options.delay) : 0;
+
+    const Curve curve = options.over == "ut" ? OverUt(at)
+                        : options.over == "day"
+                            ? OverDay(at, *time.date, f107, options.f107.f107.has_value())
+                            : OverF107(at);
     const bool png = options.format == "png";
     if (png && options.output.empty())
         throw UsageError("--format png needs --output FILE (\"-\" for standard output)");
 
     AtomicOutputFile out(options.output);
-    const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
-    std::vector<long double> tec;
-    for (const CurvePoint& point : curve.points)
-        tec.push_back(EvaluateTec(coefficients, LocateInputs(point.inputs)));
-
+    const CurveValues values = Evaluate(curve, LoadCoefficients(options.coefficientFile), pierce);
     if (png) {
         CurvePicture picture;
-        picture.title = Title(options, at);
+        picture.title = Title(options, at, time, f107Title);
         picture.xLabel = curve.xLabel;
         picture.xTickStep = curve.xTickStep;
-        for (std::size_t i = 0; i < tec.size(); ++i) {
-            picture.x.push_back(curve.points[i].x);
-            picture.tec.push_back(static_cast<double>(tec[i]));
-        }
+        picture.yLabel = options.delay ? "group delay at " + *options.delay + " (m)" : "TEC (TECU)";
+        for (const CurvePoint& point : curve.points) picture.x.push_back(point.x);
+        picture.series.push_back({pierce ? "vertical" : "TEC", Plotted(values.tec, frequency)});
+        if (pierce) picture.series.push_back({sightText, Plotted(values.stec, frequency)});
         out.Stream() << CurvePng(picture);
     } else {
-        std::string text = curve.csvHeader + '\n';
-        for (std::size_t i = 0; i < tec.size(); ++i)
-            text += curve.points[i].xText + ',' + TecText(tec[i]) + '\n';
-        out.Stream() << text;
+        out.Stream() << CsvText(curve, values, frequency);
     }
     out.Commit();
 }
@@ -166,16 +277,14 @@ void AddCurveCommand(CLI::App& app) {
     command->add_option("--lon", options->longitude, "longitude in degrees, east positive")
         ->required()
         ->type_name("DEG");
-    AddDateOption(*command, options->date);
-    command->add_option("--ut", options->ut, "universal time in hours (for --over day and f107)")
-        ->type_name("HOURS");
-    command
-        ->add_option("--f107", options->f107,
-                     "F10.7 solar radio flux index (for --over ut and day)")
-        ->type_name("FLUX");
+    AddTimeOptions(*command, options->time, {.monthAndDay = false});
+    AddF107Options(*command, options->f107);
     command->add_option("--over", options->over, "the curve's axis: ut (default), day or f107")
         ->check(CLI::IsMember({"ut", "day", "f107"}))
         ->type_name("AXIS");
+    AddSightOptions(*command, options->sight, false);
+    AddShellOptions(*command, options->shell);
+    AddDelayOption(*command, options->delay);
     command->add_option("--format", options->format, "csv (default) or png")
         ->check(CLI::IsMember({"csv", "png"}))
         ->type_name("FORMAT");

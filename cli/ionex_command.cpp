@@ -2,12 +2,15 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/errors.h"
+#include "cli/f107_options.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/progress.h"
@@ -29,7 +32,8 @@ using formats::IonexMapText;
 namespace {
 
 struct IonexOptions {
-    std::string date, f107;
+    std::optional<std::string> date, from, to, outputDir;
+    F107OptionTexts f107;
     std::string interval = "2";
     std::string output;
     std::string coefficientFile = kCoefficientFileName;
@@ -38,6 +42,9 @@ struct IonexOptions {
 constexpr const char* kIonexExamples = R"(Examples:
   orvane ionex --date 2026-03-21 --f107 150 --output orv08000.26i
   orvane ionex --date 2026-03-21 --f107 150 --interval 1 > day.inx
+  orvane ionex --from 2017-01-01 --to 2017-01-31 --output-dir maps     (F10.7 from the table)
+With --from and --to, one file per day in --output-dir (default: the current folder), named
+orvaDDD0.YYi (DDD the day of the year, YY the year), each as --date writes it.
 Maps at UT 0, interval, ..., 24 h (13 maps at the default 2 h) on the usual global grid:
 latitude 87.5 to -87.5 by 2.5 degrees, longitude -180 to 180 by 5 degrees, TEC in 0.1 TECU.
 The year of --date only labels the epochs: the model uses month and day. Poleward of 70 degrees
@@ -82,7 +89,8 @@ std::string CreationDate() {
     return buffer;
 }
 
-IonexHeader Header(const CalendarDate& date, float f107, int intervalSeconds) {
+IonexHeader Header(const CalendarDate& date, const F107Choice& f107Choice, int intervalSeconds) {
+    const float f107 = f107Choice.value;
     IonexHeader header;
     header.program = "ORVANE 4";
     header.runBy = "orvane ionex";
@@ -97,6 +105,8 @@ IonexHeader Header(const CalendarDate& date, float f107, int intervalSeconds) {
         "poleward of +-70 repeat the model's values there.",
     };
     header.comments = {"TEC values in 0.1 TECU; 9999 if no value available"};
+    if (f107Choice.fromTable)
+        header.comments.push_back("F10.7 " + FloatText(f107) + ": " + f107Choice.what + " (table)");
     header.firstEpoch.date = date;
     header.intervalSeconds = intervalSeconds;
     header.mapCount = kSecondsPerDay / intervalSeconds + 1;
@@ -105,27 +115,76 @@ IonexHeader Header(const CalendarDate& date, float f107, int intervalSeconds) {
     return header;
 }
 
-void RunIonex(const IonexOptions& options) {
-    const CalendarDate date = DateOption("--date", options.date);
-    const float f107 = FloatOption("--f107", options.f107);
-    const int interval = IntervalSeconds(options.interval);
-    const IonexHeader header = Header(date, f107, interval);
+// The usual IONEX name of a day's file: orvaDDD0.YYi.
+std::string DayFileName(const CalendarDate& date) {
+    const auto dayOfYear = (date.Days() - CalendarDate{date.year, 1, 1}.Days()).count() + 1;
+    char name[16];
+    std::snprintf(name, sizeof name, "orva%03d0.%02di", static_cast<int>(dayOfYear),
+                  static_cast<int>(date.year % 100));
+    return name;
+}
 
-    AtomicOutputFile out(options.output);
-    const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
-    const TecGridEvaluator grid(coefficients, Nodes(kLatitudes), Nodes(kLongitudes), date.month,
-                                date.day, f107);
+struct IonexDay {
+    CalendarDate date;
+    F107Choice f107;
+    std::string output;  // empty: standard output
+};
+
+// The days to write, with their F10.7 and files; every F10.7 is looked up before any file is
+// written, so that a day outside the table stops the run before it begins.
+std::vector<IonexDay> PlanDays(const IonexOptions& options, F107Source& f107) {
+    if (options.date && (options.from || options.to))
+        throw UsageError("--date is one day, --from and --to a range: give one of them");
+    if (!options.date && !(options.from && options.to))
+        throw UsageError("the day is missing: give --date, or --from and --to");
+    const bool named = options.outputDir || !options.date;
+    if (named && !options.output.empty())
+        throw UsageError(
+            "--output is the file of one day; with --from and --to or --output-dir "
+            "the files are named by their day");
+    const CalendarDate first = DateOption(options.date ? "--date" : "--from",
+                                          options.date ? *options.date : *options.from);
+    const CalendarDate last = options.date ? first : DateOption("--to", *options.to);
+    if (last.Days() < first.Days())
+        throw UsageError("--to: " + last.Text() + " is before --from " + first.Text());
+    const std::filesystem::path folder = options.outputDir.value_or(".");
+    std::vector<IonexDay> days;
+    for (auto day = first.Days(); day <= last.Days(); day += std::chrono::days(1)) {
+        const CalendarDate date = formats::DateOf(day);
+        const std::string output = named ? (folder / DayFileName(date)).string() : options.output;
+        days.push_back({date, f107.ForOptions(date), output});
+    }
+    return days;
+}
+
+void WriteIonexDay(const IonexDay& day, int interval, const CoefficientSet& coefficients,
+                   Progress& progress, std::size_t mapsBefore, std::size_t allMaps) {
+    const IonexHeader header = Header(day.date, day.f107, interval);
+    AtomicOutputFile out(day.output);
+    const TecGridEvaluator grid(coefficients, Nodes(kLatitudes), Nodes(kLongitudes), day.date.month,
+                                day.date.day, day.f107.value);
     out.Stream() << IonexHeaderText(header);
-    Progress progress("ionex maps");
     for (int map = 0; map < header.mapCount; ++map) {
         const float ut = static_cast<float>(static_cast<long double>(map) * interval / 3600.0L);
         const std::vector<long double> tec = grid.EvaluateAt(ut);
         out.Stream() << IonexMapText(header, map, tec);
-        progress.Update(static_cast<std::size_t>(map + 1),
-                        static_cast<std::size_t>(header.mapCount));
+        progress.Update(mapsBefore + static_cast<std::size_t>(map + 1), allMaps);
     }
     out.Stream() << IonexEndText();
     out.Commit();
+}
+
+void RunIonex(const IonexOptions& options) {
+    const int interval = IntervalSeconds(options.interval);
+    F107Source f107(options.f107, options.coefficientFile);
+    const std::vector<IonexDay> days = PlanDays(options, f107);
+    const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
+    const std::size_t mapsPerDay = static_cast<std::size_t>(kSecondsPerDay / interval + 1);
+    Progress progress(days.size() > 1 ? "ionex maps of " + std::to_string(days.size()) + " days"
+                                      : "ionex maps");
+    for (std::size_t i = 0; i < days.size(); ++i)
+        WriteIonexDay(days[i], interval, coefficients, progress, i * mapsPerDay,
+                      days.size() * mapsPerDay);
 }
 
 }  // namespace
@@ -134,10 +193,16 @@ void AddIonexCommand(CLI::App& app) {
     auto options = std::make_shared<IonexOptions>();
     CLI::App* command =
         app.add_subcommand("ionex", "a day of global TEC maps as an IONEX 1.0 file");
-    AddDateOption(*command, options->date);
-    command->add_option("--f107", options->f107, "F10.7 solar radio flux index")
-        ->required()
-        ->type_name("FLUX");
+    command->add_option("--date", options->date, "the day YYYY-MM-DD of the maps")
+        ->type_name("DATE");
+    command->add_option("--from", options->from, "first day YYYY-MM-DD of a range, with --to")
+        ->type_name("DATE");
+    command->add_option("--to", options->to, "last day YYYY-MM-DD of the range")->type_name("DATE");
+    command
+        ->add_option("--output-dir", options->outputDir,
+                     "folder of the day files orvaDDD0.YYi (default: the current folder)")
+        ->type_name("DIR");
+    AddF107Options(*command, options->f107);
     command
         ->add_option("--interval", options->interval, "hours between maps, dividing 24 (default 2)")
         ->type_name("HOURS");

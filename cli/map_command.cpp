@@ -7,11 +7,13 @@
 
 #include "cli/commands.h"
 #include "cli/errors.h"
+#include "cli/f107_options.h"
 #include "cli/grid_axis.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/png_output.h"
 #include "cli/progress.h"
+#include "cli/time_options.h"
 #include "cli/value_texts.h"
 #include "formats/calendar_date.h"
 #include "model/coefficients.h"
@@ -27,7 +29,8 @@ namespace {
 constexpr std::size_t kMaxMapPoints = 6'500'000;  // a 0.1-degree global grid
 
 struct MapOptions {
-    std::string date, ut, f107;
+    TimeOptionTexts time;
+    F107OptionTexts f107;
     std::string latitudeStep = "2.5";
     std::string longitudeStep = "5";
     std::string format = "csv";
@@ -38,6 +41,7 @@ struct MapOptions {
 constexpr const char* kMapExamples = R"(Examples:
   orvane map --date 2026-03-21 --ut 12 --f107 150 > map.csv
   orvane map --date 2026-03-21 --ut 12 --f107 150 --lat-step 1 --lon-step 1 --format png --output map.png
+  orvane map --time 2017-01-01T12:30Z --format png --output map.png     (F10.7 from the table)
 The grid runs from latitude 90 to -90 and from longitude -180 to 180; the steps must divide
 180 and 360 degrees. The year of --date is not a model input: the model uses month and day.
 Poleward of 70 degrees the model holds its values at +-70.
@@ -57,8 +61,9 @@ void WriteMapCsv(std::ostream& out, const TecGridEvaluator& grid,
     }
 }
 
-std::string MapTitle(const MapOptions& options) {
-    return "TEC on " + options.date + " at " + options.ut + " h UT, F10.7 " + options.f107;
+std::string MapTitle(const ModelTime& time, const F107Choice& f107, const F107Source& source) {
+    return "TEC on " + time.date->Text() + " at " + FloatText(time.ut) + " h UT, F10.7 " +
+           FloatText(f107.value) + (f107.fromTable ? " (" + source.KindName() + ")" : "");
 }
 
 void RunMap(const MapOptions& options) {
@@ -67,9 +72,12 @@ void RunMap(const MapOptions& options) {
             "--format ionex: an IONEX file holds at least two maps; 'orvane ionex' writes a day of "
             "them");
     }
-    const CalendarDate date = DateOption("--date", options.date);
-    const float ut = FloatOption("--ut", options.ut);
-    const float f107 = FloatOption("--f107", options.f107);
+    const ModelTime time = ReadTimeOptions(options.time);
+    const CalendarDate date = *time.date;
+    const float ut = time.ut;
+    F107Source f107Source(options.f107, options.coefficientFile);
+    const F107Choice f107Choice = f107Source.ForOptions(time.date);
+    const float f107 = f107Choice.value;
     std::vector<float> lats =
         EvenAxis("--lat-step", options.latitudeStep,
                  NumberOption("--lat-step", options.latitudeStep), 90.0L, -90.0L);
@@ -97,7 +105,7 @@ void RunMap(const MapOptions& options) {
     }
     if (png) {
         MapPicture picture;
-        picture.title = MapTitle(options);
+        picture.title = MapTitle(time, f107Choice, f107Source);
         picture.latitudes.assign(grid.Latitudes().begin(), grid.Latitudes().end());
         picture.longitudes.assign(grid.Longitudes().begin(), grid.Longitudes().end());
         picture.tec.assign(tec.begin(), tec.end());
@@ -114,13 +122,8 @@ void AddMapCommand(CLI::App& app) {
     auto options = std::make_shared<MapOptions>();
     CLI::App* command =
         app.add_subcommand("map", "TEC over the globe at one date, UT and F10.7 (CSV or PNG)");
-    AddDateOption(*command, options->date);
-    command->add_option("--ut", options->ut, "universal time in hours")
-        ->required()
-        ->type_name("HOURS");
-    command->add_option("--f107", options->f107, "F10.7 solar radio flux index")
-        ->required()
-        ->type_name("FLUX");
+    AddTimeOptions(*command, options->time, {.monthAndDay = false});
+    AddF107Options(*command, options->f107);
     command
         ->add_option("--lat-step", options->latitudeStep, "latitude step in degrees (default 2.5)")
         ->type_name("DEG");

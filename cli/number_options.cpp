@@ -16,6 +16,14 @@ float FloatOption(std::string_view option, std::string_view text) {
     }
 }
 
+int32_t IntegerOption(std::string_view option, std::string_view text) {
+    try {
+        return ReadIntegerField(option, text);
+    } catch (const Exception& error) {
+        throw UsageError(error.Message());
+    }
+}
+
 long double NumberOption(std::string_view option, std::string_view text) {
     try {
         return ParseFloatText(text, kDecimalSeparator);

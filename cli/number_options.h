@@ -3,6 +3,7 @@
 // the option ("--f107: 'x' is not a valid floating point value").
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "formats/calendar_date.h"
@@ -14,6 +15,9 @@ using formats::CalendarTime;
 
 // A model input: the value rounded to a 32-bit float, as the window stores it.
 float FloatOption(std::string_view option, std::string_view text);
+
+// A whole number (month, day), by the rules of the window's month and day fields.
+int32_t IntegerOption(std::string_view option, std::string_view text);
 
 // A grid step or interval, in extended precision.
 long double NumberOption(std::string_view option, std::string_view text);

@@ -7,7 +7,7 @@ namespace orvane::cli {
 
 // Each help gives the usual range and, after "accepted:", what the model takes without an error
 // (the window passes values outside its labels to the model too).
-void AddModelInputOptions(CLI::App& command, ModelInputTexts& texts) {
+void AddPlaceOptions(CLI::App& command, PlaceOptionTexts& texts) {
     command
         .add_option("--lat", texts.latitude,
                     "latitude in degrees, north positive (-90 to 90; accepted: any value, beyond "
@@ -20,35 +20,6 @@ void AddModelInputOptions(CLI::App& command, ModelInputTexts& texts) {
                     "below 540)")
         ->required()
         ->type_name("DEG");
-    command
-        .add_option("--ut", texts.ut,
-                    "universal time in hours (0 to 24; accepted: above -25 up to 25)")
-        ->required()
-        ->type_name("HOURS");
-    command.add_option("--month", texts.month, "month (1 to 12; accepted: 13 with a day up to 14)")
-        ->required()
-        ->type_name("INT");
-    command
-        .add_option("--day", texts.day, "day of the month (1 to 31; accepted: any whole number)")
-        ->required()
-        ->type_name("INT");
-    command
-        .add_option(
-            "--f107", texts.f107,
-            "F10.7 solar radio flux index (fitted for 70 to 220; accepted: any value short of "
-            "overflow)")
-        ->required()
-        ->type_name("FLUX");
-}
-
-ModelInputs ReadModelInputOptions(const ModelInputTexts& texts) {
-    try {
-        return ReadModelInputs(
-            {texts.latitude, texts.longitude, texts.ut, texts.month, texts.day, texts.f107},
-            {"--lat", "--lon", "--ut", "--month", "--day", "--f107"});
-    } catch (const Exception& error) {
-        throw UsageError(error.Message());
-    }
 }
 
 void AddCoefficientsOption(CLI::App& command, std::string& file) {
@@ -56,12 +27,6 @@ void AddCoefficientsOption(CLI::App& command, std::string& file) {
         .add_option("--coefficients", file,
                     "coefficient file (default: aio.bin in the current directory)")
         ->type_name("FILE");
-}
-
-void AddDateOption(CLI::App& command, std::string& date) {
-    command.add_option("--date", date, "date YYYY-MM-DD (the model uses its month and day)")
-        ->required()
-        ->type_name("DATE");
 }
 
 void AddOutputOption(CLI::App& command, std::string& file, const std::string& what) {

@@ -6,26 +6,17 @@
 #include <optional>
 #include <string>
 
-#include "model/tec_model.h"
-
 namespace orvane::cli {
 
-struct ModelInputTexts {
-    std::string latitude, longitude, ut, month, day, f107;
+struct PlaceOptionTexts {
+    std::string latitude, longitude;
 };
 
-// --lat, --lon, --ut, --month, --day, --f107, all required.
-void AddModelInputOptions(CLI::App& command, ModelInputTexts& texts);
-
-// Converts the option texts; a bad value raises UsageError naming the option
-// ("--lat: 'x' is not a valid floating point value").
-ModelInputs ReadModelInputOptions(const ModelInputTexts& texts);
+// --lat and --lon, both required.
+void AddPlaceOptions(CLI::App& command, PlaceOptionTexts& texts);
 
 // --coefficients FILE, "aio.bin" in the current directory when not given.
 void AddCoefficientsOption(CLI::App& command, std::string& file);
-
-// --date YYYY-MM-DD, required; the model uses only its month and day.
-void AddDateOption(CLI::App& command, std::string& date);
 
 // --output FILE, standard output when not given.
 void AddOutputOption(CLI::App& command, std::string& file, const std::string& what = "output file");

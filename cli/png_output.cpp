@@ -30,14 +30,16 @@ std::string MapPng(const MapPicture& picture) {
 
 std::string CurvePng(const CurvePicture& picture) {
     EnsurePaintingApplication();
-    LineSeries series{"TEC", picture.x, picture.tec, {}};
+    std::vector<LineSeries> series;
+    for (const CurveSeries& curve : picture.series)
+        series.push_back({QString::fromStdString(curve.name), picture.x, curve.y, {}});
     LinePlotStyle style;
     style.title = QString::fromStdString(picture.title);
     style.xLabel = QString::fromStdString(picture.xLabel);
-    style.yLabel = kTecLabel;
+    style.yLabel = QString::fromStdString(picture.yLabel);
     style.xTickStep = picture.xTickStep;
-    style.yMinimum = 0.0;
-    return Bytes(DrawLinePlot({series}, style));
+    style.yMinimum = 0.0;  // TEC and delays are never negative
+    return Bytes(DrawLinePlot(series, style));
 }
 
 }  // namespace orvane::cli

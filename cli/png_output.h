@@ -15,11 +15,17 @@ struct MapPicture {
     std::vector<double> tec;         // row by row, TECU
 };
 
+struct CurveSeries {
+    std::string name;  // in the legend when there are several
+    std::vector<double> y;
+};
+
 struct CurvePicture {
     std::string title;
     std::string xLabel;
+    std::string yLabel = "TEC (TECU)";
     std::vector<double> x;
-    std::vector<double> tec;  // TECU
+    std::vector<CurveSeries> series;  // each as many values as x
     std::optional<double> xTickStep;
 };
 

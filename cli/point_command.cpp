@@ -1,12 +1,16 @@
 // `orvane point`: TEC at one set of inputs, written as the window's result field shows it.
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/f107_options.h"
 #include "cli/group_delay.h"
 #include "cli/input_fields.h"
+#include "cli/number_options.h"
 #include "cli/option_texts.h"
+#include "cli/time_options.h"
 #include "model/tec_model.h"
 #include "platform/atomic_output.h"
 #include "platform/number_text.h"
@@ -16,23 +20,40 @@ namespace orvane::cli {
 namespace {
 
 struct PointOptions {
-    ModelInputTexts inputs;
+    PlaceOptionTexts place;
+    TimeOptionTexts time;
+    F107OptionTexts f107;
     std::string coefficientFile = kCoefficientFileName;
     std::optional<std::string> delay;
 };
 
 constexpr const char* kPointExamples = R"(Examples:
   orvane point --lat 45 --lon 50 --ut 13.75 --month 3 --day 4 --f107 125.3
+  orvane point --lat 45 --lon 50 --time 2017-01-01T12:30Z
+  orvane point --lat 45 --lon 50 --date 2017-01-01 --ut 12:30 --f107-kind daily
   orvane point --lat=-33.9 --lon=18.4 --ut 0.5 --month 12 --day 21 --f107 70 --coefficients data/aio.bin
   orvane point --lat 45 --lon 50 --ut 13.75 --month 3 --day 4 --f107 125.3 --delay L1
 Prints TEC in TECU on one line; with --delay, the group delay in metres on a second line.
-Negative values can also be given as --lon -50.
+The time is --time, or --date and --ut, or --month, --day and --ut. Without --f107 the F10.7
+of the date is taken from the F10.7 table and named on stderr. Negative values can also be
+given as --lon -50.
 )";
 
 void RunPoint(const PointOptions& options) {
-    const ModelInputs inputs = ReadModelInputOptions(options.inputs);
+    ModelInputs inputs;
+    inputs.longitude = FloatOption("--lon", options.place.longitude);
+    const ModelTime time = ReadTimeOptions(options.time);
+    inputs.ut = time.ut;
+    inputs.month = time.month;
+    inputs.day = time.day;
+    inputs.latitude = FloatOption("--lat", options.place.latitude);
+    F107Source f107(options.f107, options.coefficientFile);
+    const F107Choice choice = f107.ForOptions(time.date);
+    inputs.f107 = choice.value;
     const std::optional<long double> frequency =
         options.delay ? std::optional(ParseDelayFrequency(*options.delay)) : std::nullopt;
+    if (choice.fromTable) std::cerr << "orvane: " << F107Note(choice, f107) << '\n';
+
     const long double tec = ComputeTec(inputs, options.coefficientFile);
     std::string text = FormatResultText(tec, kDecimalSeparator) + '\n';
     if (frequency)
@@ -48,7 +69,9 @@ void AddPointCommand(CLI::App& app) {
     auto options = std::make_shared<PointOptions>();
     CLI::App* command =
         app.add_subcommand("point", "TEC in TECU at one latitude, longitude and time");
-    AddModelInputOptions(*command, options->inputs);
+    AddPlaceOptions(*command, options->place);
+    AddTimeOptions(*command, options->time);
+    AddF107Options(*command, options->f107);
     AddCoefficientsOption(*command, options->coefficientFile);
     AddDelayOption(*command, options->delay);
     command->footer(kPointExamples);

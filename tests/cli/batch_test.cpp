@@ -166,9 +166,11 @@ TEST(RunBatch, RejectsAHeaderItCannotUse) {
     } cases[] = {
         {"", "the input is empty; it needs a header line such as lat,lon,ut,month,day,f107"},
         {"lat,lon,ut,month,f107\n1,2,3,4,5\n",
-         "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order)"},
+         "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order; time "
+         "may stand for ut,month,day)"},
         {"LAT,lon,ut,month,day,f107\n",
-         "the header has no column 'lat' (it needs lat,lon,ut,month,day,f107 in any order)"},
+         "the header has no column 'lat' (it needs lat,lon,ut,month,day,f107 in any order; time "
+         "may stand for ut,month,day)"},
         {"lat,lon,ut,month,day,f107,lat\n", "the header names the column 'lat' twice"},
         {"lat,lon,ut,month,day,f107,tec\n",
          "the input already has a column 'tec', which batch adds"},

@@ -418,7 +418,8 @@ TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
         {{},
          "lat,lon,ut,month,f107\n",
          1,
-         "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order)"},
+         "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order; time "
+         "may stand for ut,month,day)"},
         {{}, "", 1, "the input is empty; it needs a header line such as lat,lon,ut,month,day,f107"},
         {{},
          "lat,lon,ut,month,day,f107\n\"1,2,3\n",
@@ -427,7 +428,8 @@ TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
         {{"--output", "out.csv"},
          "lat,lon,ut,month,f107\n",
          1,
-         "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order)"},
+         "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order; time "
+         "may stand for ut,month,day)"},
         {{"--output", "kept.csv"},
          "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n\"1,2\n",
          1,

@@ -43,6 +43,18 @@ expected=$("$prefix/bin/orvane" "${point[@]}" --coefficients "$coefficients") ||
     fail "the installed orvane point failed"
 [[ "$expected" =~ ^[0-9]+\.[0-9]+$ ]] || fail "the installed orvane point printed '$expected'"
 echo "ok: the installed orvane computes $expected TECU with the installed aio.bin"
+# The installed F10.7 table, found from the program's own folder where the coefficient file's
+# folder has none.
+table="$prefix/share/orvane/f107_daily.csv.gz"
+cmp -s "$(dirname "$shipped")/f107_daily.csv.gz" "$table" ||
+    fail "share/orvane/f107_daily.csv.gz is not the shipped data/f107_daily.csv.gz"
+mkdir "$work/site"
+cp "$coefficients" "$work/site/aio.bin"
+note=$(cd "$work/site" && "$prefix/bin/orvane" point --lat 45 --lon 50 --time 2017-01-01T12:00Z 2>&1 >/dev/null) ||
+    fail "the installed orvane point without --f107 failed: $note"
+[[ "$note" == *"(F10.7 table $table)"* ]] ||
+    fail "the installed orvane took F10.7 from elsewhere than $table: $note"
+echo "ok: the installed orvane takes F10.7 from $table"
 "$prefix/bin/orvane-fit" --help >/dev/null || fail "the installed orvane-fit does not run"
 echo "ok: the installed orvane-fit runs"
 

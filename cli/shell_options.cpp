@@ -1,0 +1,111 @@
+#include "cli/shell_options.h"
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "cli/errors.h"
+#include "cli/number_options.h"
+
+namespace orvane::cli {
+
+namespace {
+
+// A satellite coordinate in metres: tens of millions, kept in double precision.
+double CoordinateOption(std::string_view text) {
+    const long double value = NumberOption("--satellite", text);
+    if (!(std::fabs(value) <= DBL_MAX))
+        throw UsageError("--satellite: '" + std::string(text) + "' is beyond the double range");
+    return static_cast<double>(value);
+}
+
+std::array<double, 3> SatelliteOption(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos;
+         start = comma + 1) {
+        parts.push_back(text.substr(start, comma - start));
+    }
+    parts.push_back(text.substr(start));
+    if (parts.size() != 3) {
+        throw UsageError("--satellite: '" + text +
+                         "' is not three coordinates X,Y,Z in metres (ECEF, WGS-84)");
+    }
+    return {CoordinateOption(parts[0]), CoordinateOption(parts[1]), CoordinateOption(parts[2])};
+}
+
+}  // namespace
+
+void AddShellOptions(CLI::App& command, ShellOptionTexts& texts) {
+    command
+        .add_option("--shell-height", texts.shellHeight,
+                    "height of the thin ionospheric shell in km (default 450 for slm, 506.7 for "
+                    "mslm)")
+        ->type_name("KM");
+    command
+        .add_option("--mapping", texts.mapping,
+                    "mapping function: slm (default; single layer, M = 1/cos z') or mslm (modified "
+                    "single layer, sin z' scaled by 0.9782 z, as for CODE's maps)")
+        ->check(CLI::IsMember({"slm", "mslm"}))
+        ->type_name("MAP");
+}
+
+ShellModel ReadShellOptions(const ShellOptionTexts& texts) {
+    ShellModel shell = DefaultShell(texts.mapping == "mslm" ? MappingFunction::kModifiedSingleLayer
+                                                            : MappingFunction::kSingleLayer);
+    if (!texts.shellHeight) return shell;
+    shell.shellHeightKm = FloatOption("--shell-height", *texts.shellHeight);
+    if (!(shell.shellHeightKm > 0))
+        throw UsageError("--shell-height: " + *texts.shellHeight + " km is not above the ground");
+    return shell;
+}
+
+void AddSightOptions(CLI::App& command, SightOptionTexts& texts, bool satellite) {
+    command
+        .add_option("--height", texts.height,
+                    "receiver height in metres (default 0; above the sphere of the shell model, "
+                    "or the ellipsoidal height with --satellite)")
+        ->type_name("M");
+    command
+        .add_option("--azimuth", texts.azimuth,
+                    "azimuth of the line of sight in degrees, clockwise from north")
+        ->type_name("DEG");
+    command
+        .add_option("--elevation", texts.elevation,
+                    "elevation of the line of sight in degrees, 0 (horizon) to 90 (zenith)")
+        ->type_name("DEG");
+    if (!satellite) return;
+    command
+        .add_option("--satellite", texts.satellite,
+                    "satellite position X,Y,Z in metres (ECEF, WGS-84), instead of --azimuth and "
+                    "--elevation: the direction is computed from the receiver's geodetic "
+                    "latitude, longitude and --height; the shell model itself is spherical")
+        ->type_name("X,Y,Z");
+}
+
+double ReadHeightOption(const SightOptionTexts& texts) {
+    return texts.height ? FloatOption("--height", *texts.height) : 0.0;
+}
+
+SatelliteDirection ReadDirectionOptions(const SightOptionTexts& texts, float latitude,
+                                        float longitude) {
+    if (texts.satellite) {
+        if (texts.azimuth || texts.elevation)
+            throw UsageError(
+                "--satellite gives the direction: leave out --azimuth and --elevation");
+        try {
+            return DirectionToSatellite(latitude, longitude, ReadHeightOption(texts),
+                                        SatelliteOption(*texts.satellite));
+        } catch (const UsageError&) {
+            throw;
+        } catch (const Exception& error) {
+            throw UsageError("--satellite: " + error.Message());
+        }
+    }
+    if (!texts.azimuth || !texts.elevation)
+        throw UsageError(
+            "the direction is missing: give --azimuth and --elevation, or --satellite");
+    return {FloatOption("--azimuth", *texts.azimuth), FloatOption("--elevation", *texts.elevation)};
+}
+
+}  // namespace orvane::cli

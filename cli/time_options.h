@@ -1,0 +1,51 @@
+// When the model is evaluated: --time (ISO 8601, UTC), --date with --ut, or --month, --day and
+// --ut, as options, and the `time` field of a batch row; each gives month, day and UT the way the
+// window's fields do (UT rounded to a 32-bit float), and the date where the year is known.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "formats/calendar_date.h"
+#include "formats/iso_time.h"
+
+namespace orvane::cli {
+
+// The model's time inputs and, when the inputs name a year, the date in UTC.
+struct ModelTime {
+    int32_t month = 1;
+    int32_t day = 1;
+    float ut = 0;
+    std::optional<formats::CalendarDate> date;
+};
+
+// The month, day and UT of a moment: UT = hour + minute / 60 + second / 3600 in extended
+// precision, rounded to a float as the window's UT field is.
+ModelTime ModelTimeOf(const formats::UtcTime& time);
+
+struct TimeOptionTexts {
+    std::optional<std::string> time, date, ut, month, day;
+    bool monthAndDay = true;  // set by AddTimeOptions: the command takes --month and --day
+};
+
+// Which of the options a command takes.
+struct TimeOptionSet {
+    bool monthAndDay = true;  // --month and --day, which give no year
+};
+
+void AddTimeOptions(CLI::App& command, TimeOptionTexts& texts, TimeOptionSet set = {});
+
+// Month, day and UT from --time alone, --date with --ut, or --month, --day and --ut. --ut is
+// hours ("13.75") or a time of day ("13:45", "13:45:30"); with --date, 24:00 is 00:00 of the
+// next day. Another combination, or a value that does not convert, raises UsageError.
+ModelTime ReadTimeOptions(const TimeOptionTexts& texts);
+
+// A batch row's `time` field, with errors named "time: ...".
+ModelTime ReadTimeField(std::string_view text);
+
+// --time as an option: UsageError "--time: '...' is not an ISO 8601 time (...)".
+formats::UtcTime TimeOption(std::string_view option, std::string_view text);
+
+}  // namespace orvane::cli

@@ -1,0 +1,431 @@
+// What a GNSS user gives `orvane`: ISO 8601 times, no F10.7 (taken from the table of the date),
+// and a line of sight to a satellite, run as the real program on coefficient files made here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/line_of_sight.h"
+#include "model/tec_model.h"
+#include "platform/number_text.h"
+#include "run_program.h"
+#include "support/coefficient_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::ProgramRun;
+using testing::TemporaryDirectory;
+
+// The shipped table's values of 2017-01-01.
+constexpr const char* kMean81Of20170101 = "74.2";
+constexpr const char* kDailyOf20170101 = "70.1";
+
+std::vector<std::string> Join(std::vector<std::string> first,
+                              const std::vector<std::string>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    testing::WriteBytes(file, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    return fields;
+}
+
+class GnssCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::WriteCoefficientFile(directory_ / "aio.bin", testing::RandomCoefficients(11));
+    }
+
+    ProgramRun Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+        return testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), input);
+    }
+
+    // The output of a command that must succeed.
+    std::string Out(const std::vector<std::string>& arguments, const std::string& input = "") {
+        const ProgramRun run = Run(arguments, input);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        return run.out;
+    }
+
+    TemporaryDirectory directory_;
+};
+
+const std::vector<std::string> kPlace = {"point", "--lat", "45", "--lon", "50"};
+
+TEST_F(GnssCommands, ATimeWithoutF107GivesThePointOfItsMonthDayUtAndTableValue) {
+    const ProgramRun byTime = Run(Join(kPlace, {"--time", "2017-01-01T12:00Z"}));
+    ASSERT_EQ(byTime.exitStatus, 0) << byTime.err;
+    const std::string byNumbers = Out(
+        Join(kPlace, {"--month", "1", "--day", "1", "--ut", "12", "--f107", kMean81Of20170101}));
+    EXPECT_EQ(byTime.out, byNumbers);
+    EXPECT_NE(byTime.out, "0\n");
+    EXPECT_NE(byTime.err.find("orvane: F10.7 74.2, the 81-day mean of 2017-01-01 (F10.7 table "),
+              std::string::npos)
+        << byTime.err;
+
+    const ProgramRun daily =
+        Run(Join(kPlace, {"--date", "2017-01-01", "--ut", "12:00", "--f107-kind", "daily"}));
+    EXPECT_EQ(daily.out, Out(Join(kPlace, {"--month", "1", "--day", "1", "--ut", "12", "--f107",
+                                           kDailyOf20170101})));
+    EXPECT_NE(daily.err.find("F10.7 70.1, the daily value of 2017-01-01"), std::string::npos);
+    // A given --f107 is used as it is, and nothing is said about it.
+    const ProgramRun given = Run(Join(kPlace, {"--time", "2017-01-01T12:00Z", "--f107", "150"}));
+    EXPECT_EQ(given.err, "");
+}
+
+TEST_F(GnssCommands, EveryFormOfTheTimeGivesTheMonthDayAndUtOfTheMomentInUtc) {
+    const struct {
+        std::vector<std::string> time;
+        std::vector<std::string> same;
+    } cases[] = {
+        {{"--time", "2017-01-01T12:30:15"}, {"--month", "1", "--day", "1", "--ut", "12.50416667"}},
+        {{"--time", "2017-01-01 12:30"}, {"--month", "1", "--day", "1", "--ut", "12.5"}},
+        {{"--time", "2017-01-01T01:30+02:00"}, {"--month", "12", "--day", "31", "--ut", "23.5"}},
+        {{"--time", "2016-12-31T20:00-05:00"}, {"--month", "1", "--day", "1", "--ut", "1"}},
+        {{"--time", "2016-12-31T24:00Z"}, {"--month", "1", "--day", "1", "--ut", "0"}},
+        {{"--date", "2017-03-04", "--ut", "13:45"},
+         {"--month", "3", "--day", "4", "--ut", "13.75"}},
+        {{"--date", "2017-03-04", "--ut", "13.75"},
+         {"--month", "3", "--day", "4", "--ut", "13.75"}},
+        {{"--date", "2017-02-28", "--ut", "24:00"}, {"--month", "3", "--day", "1", "--ut", "0"}},
+        {{"--month", "3", "--day", "4", "--ut", "00:00:36"},
+         {"--month", "3", "--day", "4", "--ut", "0.01"}},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = Out(Join(Join(kPlace, c.same), {"--f107", "120"}));
+        EXPECT_EQ(Out(Join(Join(kPlace, c.time), {"--f107", "120"})), expected) << c.time[1];
+    }
+}
+
+TEST_F(GnssCommands, MissingOrMixedTimesAndF107AreOneLineErrors) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string line;
+    } cases[] = {
+        {{"--time", "2017-01-01T12:00Z", "--ut", "3"},
+         2,
+         "--time gives the date and UT: leave out --date, --ut, --month and --day"},
+        {{"--date", "2017-01-01", "--month", "1", "--ut", "3"},
+         2,
+         "--date gives the month and day: leave out --month and --day"},
+        {{"--date", "2017-01-01"},
+         2,
+         "the time is missing: give --time, or --date and --ut, or --month, --day and --ut"},
+        {{"--time", "2017-01-01T12"},
+         2,
+         "--time: '2017-01-01T12' is not an ISO 8601 time (YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM], UTC "
+         "when no zone is given)"},
+        {{"--date", "2017-01-01", "--ut", "24:30"},
+         2,
+         "--ut: '24:30' is neither hours nor a time of day HH:MM[:SS] from 00:00 to 24:00"},
+        {{"--month", "1", "--day", "1", "--ut", "24:00", "--f107", "70"},
+         2,
+         "--ut: 24:00 is 00:00 of the next day; give --date, or the next day"},
+        {{"--time", "2030-01-01T12:00Z"},
+         2,
+         "--f107 is needed: 2030-01-01 lies outside the F10.7 table (1958-01-01 to 2024-12-09)"},
+        {{"--time", "1957-12-31T23:59:59"},
+         2,
+         "--f107 is needed: 1957-12-31 lies outside the F10.7 table (1958-01-01 to 2024-12-09)"},
+        {{"--month", "1", "--day", "1", "--ut", "12"},
+         2,
+         "--f107 is needed: F10.7 is looked up in the F10.7 table (1958-01-01 to 2024-12-09) by "
+         "the date, which --month and --day do not give (--time or --date do)"},
+        {{"--time", "2017-01-01T12:00Z", "--f107-table", "missing.csv.gz"},
+         1,
+         "Cannot open F10.7 table 'missing.csv.gz': No such file or directory"},
+        {{"--time", "2017-01-01T12:00Z", "--f107-kind", "weekly"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = Run(Join(kPlace, c.arguments));
+        EXPECT_EQ(run.exitStatus, c.status) << c.line;
+        EXPECT_EQ(run.out, "");
+        if (!c.line.empty()) {
+            EXPECT_EQ(run.err, "orvane: " + c.line + "\n");
+        }
+    }
+    // A table that cannot be read is no error when it is not needed.
+    EXPECT_EQ(Run(Join(kPlace, {"--time", "2017-01-01T12:00Z", "--f107", "70", "--f107-table",
+                                "missing.csv.gz"}))
+                  .exitStatus,
+              0);
+}
+
+TEST_F(GnssCommands, TheTableBesideTheCoefficientFileComesFirstAndTheOptionBeforeIt) {
+    std::filesystem::create_directory(directory_ / "site");
+    std::filesystem::copy_file(directory_ / "aio.bin", directory_ / "site" / "aio.bin");
+    WriteText(directory_ / "site" / "f107_daily.csv.gz",  // plain text under the usual name
+              "date,f107,f107_81day,ap\n2017-01-01,99.5,123.25,3\n");
+    WriteText(directory_ / "other.csv", "date,f107,f107_81day,ap\n2017-01-01,80,81.5,3\n");
+    const std::vector<std::string> point =
+        Join(kPlace, {"--time", "2017-01-01T12:00Z", "--coefficients", "site/aio.bin"});
+    const std::string withF107 = Out(Join(point, {"--f107", "123.25"}));
+    const ProgramRun beside = Run(point);
+    EXPECT_EQ(beside.out, withF107);
+    EXPECT_NE(beside.err.find("(F10.7 table site/f107_daily.csv.gz)"), std::string::npos)
+        << beside.err;
+    const ProgramRun option = Run(Join(point, {"--f107-table", "other.csv"}));
+    EXPECT_EQ(option.out, Out(Join(point, {"--f107", "81.5"})));
+    EXPECT_NE(option.err.find("F10.7 81.5, the 81-day mean of 2017-01-01 (F10.7 table other.csv)"),
+              std::string::npos);
+    const ProgramRun outside = Run(
+        Join(Join(kPlace, {"--time", "2017-01-02T12:00Z", "--coefficients", "site/aio.bin"}), {}));
+    EXPECT_EQ(outside.err,
+              "orvane: --f107 is needed: 2017-01-02 lies outside the F10.7 table (2017-01-01 to "
+              "2017-01-01)\n");
+}
+
+TEST_F(GnssCommands, F107PrintsTheTablesRowsForADateOrARange) {
+    EXPECT_EQ(Out({"f107", "--date", "2017-01-01"}),
+              "date,f107,f107_81day,ap\n2017-01-01,70.1,74.2,12\n");
+    EXPECT_EQ(Out({"f107", "--date", "2024-12-08", "--to", "2024-12-09"}),
+              "date,f107,f107_81day,ap\n2024-12-08,172.4,196.8,6\n2024-12-09,167.3,195.2,15\n");
+    const ProgramRun outside = Run({"f107", "--date", "2024-12-09", "--to", "2024-12-10"});
+    EXPECT_EQ(outside.exitStatus, 1);
+    EXPECT_NE(outside.err.find("2024-12-10 lies outside the F10.7 table"), std::string::npos);
+    EXPECT_NE(outside.err.find("(1958-01-01 to 2024-12-09)"), std::string::npos);
+    EXPECT_EQ(Run({"f107", "--date", "2017-01-02", "--to", "2017-01-01"}).exitStatus, 2);
+}
+
+// Slant TEC over vertical TEC is the mapping factor where the model is the same everywhere
+// (every coefficient equal): M = 1 / cos z', sin z' = R / (R + H) cos(elevation).
+TEST_F(GnssCommands, SlantOverVerticalIsTheMappingFactorOfTheShell) {
+    testing::WriteCoefficientFile(directory_ / "uniform.bin", testing::UniformCoefficients(3000));
+    const std::vector<std::string> common = {
+        "--lat", "45", "--lon",  "50",  "--date",         "2017-03-04",
+        "--ut",  "12", "--f107", "150", "--coefficients", "uniform.bin"};
+    const long double vertical = ParseFloatText(Lines(Out(Join({"point"}, common)))[0], '.');
+    ASSERT_GT(vertical, 0);
+    for (const auto& [elevation, mapping, height] :
+         {std::tuple{20.0L, "slm", 450.0L}, std::tuple{5.0L, "slm", 450.0L},
+          std::tuple{45.0L, "slm", 350.0L}, std::tuple{20.0L, "mslm", 506.7L}}) {
+        std::vector<std::string> slant =
+            Join(Join({"slant"}, common), {"--azimuth", "200", "--elevation",
+                                           FormatResultText(elevation, '.'), "--mapping", mapping});
+        if (height != 506.7L && height != 450.0L)
+            slant = Join(slant, {"--shell-height", FormatResultText(height, '.')});
+        const long double stec = ParseFloatText(Lines(Out(slant))[0], '.');
+        const long double alpha = std::string(mapping) == "mslm" ? 0.9782L : 1.0L;
+        const long double z = (90.0L - elevation) * 3.14159265358979323846L / 180.0L;
+        const long double sinZ = 6371.0L / (6371.0L + height) * std::sin(alpha * z);
+        const long double m = 1.0L / std::sqrt(1.0L - sinZ * sinZ);
+        EXPECT_NEAR(static_cast<double>(stec / vertical), static_cast<double>(m), 1e-12)
+            << elevation << " " << mapping;
+        if (elevation == 20.0L && alpha == 1.0L) {
+            EXPECT_GT(m, 2.0L);  // about 2.1 times the vertical at 20 degrees
+            EXPECT_LT(m, 2.2L);
+        }
+    }
+}
+
+TEST_F(GnssCommands, SlantAtTheZenithIsThePointAndTheSatelliteGivesItsDirection) {
+    const std::vector<std::string> at = {"--lat", "45",     "--lon",
+                                         "50",    "--time", "2017-01-01T12:00Z"};
+    const std::string point = Out(Join({"point", "--delay", "L1"}, at));
+    EXPECT_EQ(Out(Join({"slant", "--azimuth", "33", "--elevation", "90", "--delay", "L1"}, at)),
+              point);
+    // A satellite's ECEF position gives the same as its azimuth and elevation (which, as options,
+    // are rounded to floats).
+    const std::array<double, 3> satellite{15.0e6, 20.0e6, 12.0e6};
+    const SatelliteDirection direction = DirectionToSatellite(45, 50, 200, satellite);
+    ASSERT_GT(direction.elevationDeg, 0);
+    const ProgramRun byPosition =
+        Run(Join({"slant", "--height", "200", "--satellite", "15000000,20000000,12000000"}, at));
+    ASSERT_EQ(byPosition.exitStatus, 0) << byPosition.err;
+    const std::string byDirection =
+        Out(Join({"slant", "--height", "200", "--azimuth",
+                  FormatResultText(static_cast<float>(direction.azimuthDeg), '.'), "--elevation",
+                  FormatResultText(static_cast<float>(direction.elevationDeg), '.')},
+                 at));
+    EXPECT_NEAR(static_cast<double>(ParseFloatText(Lines(byPosition.out)[0], '.') /
+                                    ParseFloatText(Lines(byDirection)[0], '.')),
+                1.0, 1e-5);
+
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } errors[] = {
+        {{"--azimuth", "0", "--elevation", "-1"}, "The elevation -1 is outside 0 to 90 degrees"},
+        {{"--azimuth", "0", "--elevation", "90.5"}, "The elevation 90.5 is outside 0 to 90"},
+        {{"--azimuth", "0", "--elevation", "20", "--height", "460000"}, "at or above the shell"},
+        {{"--azimuth", "0", "--elevation", "20", "--shell-height", "0"}, "is not above the ground"},
+        {{"--azimuth", "0"}, "the direction is missing"},
+        {{"--satellite", "1,2"}, "is not three coordinates"},
+        {{"--satellite", "1,2,3", "--elevation", "20"}, "leave out --azimuth and --elevation"},
+    };
+    for (const auto& c : errors) {
+        const ProgramRun run = Run(Join(Join({"slant"}, at), c.arguments));
+        EXPECT_NE(run.exitStatus, 0) << c.message;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(GnssCommands, BatchRowsWithATimeAndALineOfSightAreTheSlantCommand) {
+    const ProgramRun run = Run({"batch", "--delay", "L1"},
+                               "site,time,lat,lon,azimuth,elevation,height\n"
+                               "A,2017-01-01T12:00Z,45,50,120,20,\n"
+                               "B,2017-01-01T13:30+01:00,-33.9,18.4,300,45,150\n"
+                               "C,2030-01-01T00:00Z,45,50,120,20,\n"
+                               "D,2017-01-01T12:00Z,45,50,120,-5,\n"
+                               "E,2017-01-01,45,50,120,20,\n");
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    EXPECT_EQ(lines[0], "site,time,lat,lon,azimuth,elevation,height,f107_used,stec,delay_m,error");
+    const auto slant = [&](std::vector<std::string> arguments) {
+        return Lines(Out(Join({"slant", "--delay", "L1"}, arguments)));
+    };
+    const std::vector<std::string> a = slant({"--lat", "45", "--lon", "50", "--azimuth", "120",
+                                              "--elevation", "20", "--time", "2017-01-01T12:00Z"});
+    EXPECT_EQ(lines[1], "A,2017-01-01T12:00Z,45,50,120,20,,74.2," + a[0] + "," + a[1] + ",");
+    const std::vector<std::string> b =
+        slant({"--lat", "-33.9", "--lon", "18.4", "--azimuth", "300", "--elevation", "45",
+               "--height", "150", "--date", "2017-01-01", "--ut", "12.5"});
+    EXPECT_EQ(lines[2],
+              "B,2017-01-01T13:30+01:00,-33.9,18.4,300,45,150,74.2," + b[0] + "," + b[1] + ",");
+    EXPECT_EQ(lines[3],
+              "C,2030-01-01T00:00Z,45,50,120,20,,,,,\"f107: none given, and 2030-01-01 lies "
+              "outside the F10.7 table (1958-01-01 to 2024-12-09)\"");
+    EXPECT_EQ(lines[4],
+              "D,2017-01-01T12:00Z,45,50,120,-5,,,,,The elevation -5 is outside 0 to 90 "
+              "degrees");
+    EXPECT_NE(lines[5].find(",,,,\"time: '2017-01-01' is not an ISO 8601 time"), std::string::npos)
+        << lines[5];
+}
+
+TEST_F(GnssCommands, BatchTakesATimeOrMonthDayAndUtPerRowAndF107WhereGiven) {
+    const std::string tec = Out(
+        Join(kPlace, {"--month", "1", "--day", "1", "--ut", "12", "--f107", kMean81Of20170101}));
+    const std::string tec150 =
+        Out(Join(kPlace, {"--month", "1", "--day", "1", "--ut", "12", "--f107", "150"}));
+    const ProgramRun run = Run({"batch"},
+                               "lat,lon,time,ut,month,day,f107\n"
+                               "45,50,2017-01-01T12:00Z,,,,\n"
+                               "45,50,,12,1,1,150\n"
+                               "45,50,2017-01-01T12:00Z,,,,150\n"
+                               "45,50,2017-01-01T12:00Z,12,,,\n"
+                               "45,50,,12,1,1,\n");
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out << run.err;
+    EXPECT_EQ(lines[0], "lat,lon,time,ut,month,day,f107,f107_used,tec,error");
+    EXPECT_EQ(lines[1], "45,50,2017-01-01T12:00Z,,,,,74.2," + Lines(tec)[0] + ",");
+    EXPECT_EQ(lines[2], "45,50,,12,1,1,150,150," + Lines(tec150)[0] + ",");
+    EXPECT_EQ(lines[3], "45,50,2017-01-01T12:00Z,,,,150,150," + Lines(tec150)[0] + ",");
+    EXPECT_EQ(lines[4],
+              "45,50,2017-01-01T12:00Z,12,,,,,,\"the row has both a time and ut, "
+              "month or day; give one of them\"");
+    EXPECT_EQ(lines[5],
+              "45,50,,12,1,1,,,,\"f107: none given, and a row without a time has no "
+              "date to look it up\"");
+
+    for (const auto& [header, message] :
+         {std::pair{"lat,lon,time,azimuth\n", "names the column 'azimuth' but not 'elevation'"},
+          std::pair{"lat,lon,ut,month,day\n", "the header has no column 'f107'"},
+          std::pair{"lat,lon,time,f107_used\n", "already has a column 'f107_used'"}}) {
+        const ProgramRun bad = Run({"batch"}, header);
+        EXPECT_EQ(bad.exitStatus, 1);
+        EXPECT_NE(bad.err.find(message), std::string::npos) << bad.err;
+    }
+    // An F10.7 table that cannot be read stops the run: no row is to blame.
+    const ProgramRun noTable = Run({"batch", "--f107-table", "missing", "--output", "out.csv"},
+                                   "lat,lon,time\n45,50,2017-01-01T12:00Z\n");
+    EXPECT_EQ(noTable.exitStatus, 1);
+    EXPECT_EQ(noTable.err,
+              "orvane: Cannot open F10.7 table 'missing': No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "out.csv"));
+}
+
+TEST_F(GnssCommands, IonexWritesOneFilePerDayAsTheSingleDayCommandDoes) {
+    // TEC of tens of TECU that grows with F10.7, as IONEX's value field holds.
+    testing::WriteCoefficientFile(directory_ / "aio.bin",
+                                  testing::FluxPairCoefficients(1800, 3000, 500));
+    std::filesystem::create_directory(directory_ / "maps");
+    const ProgramRun run =
+        Run({"ionex", "--from", "2016-12-31", "--to", "2017-01-01", "--output-dir", "maps",
+             "--interval", "12", "--f107-kind", "daily"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const struct {
+        const char* file;
+        const char* date;
+        const char* f107;
+    } days[] = {{"orva3660.16i", "2016-12-31", "71.1"}, {"orva0010.17i", "2017-01-01", "70.1"}};
+    for (const auto& day : days) {
+        const std::string written = ReadText(directory_ / "maps" / day.file);
+        ASSERT_FALSE(written.empty()) << day.file;
+        EXPECT_NE(written.find(std::string("F10.7 ") + day.f107 + ": the daily value of " +
+                               day.date + " (table)"),
+                  std::string::npos)
+            << day.file;
+        // The same maps as the single-day command given that F10.7; only the comment and the
+        // creation time differ.
+        const std::string single =
+            Out({"ionex", "--date", day.date, "--f107", day.f107, "--interval", "12"});
+        const auto body = [](const std::string& text) {
+            return text.substr(text.find("END OF HEADER"));
+        };
+        EXPECT_EQ(body(written), body(single)) << day.file;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_ / "maps"),
+                            std::filesystem::directory_iterator()),
+              2);
+    // A day outside the table stops the run before any file is written.
+    const ProgramRun outside =
+        Run({"ionex", "--from", "2024-12-09", "--to", "2024-12-10", "--output-dir", "later"});
+    EXPECT_EQ(outside.exitStatus, 2);
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "later"));
+    EXPECT_EQ(
+        Run({"ionex", "--from", "2017-01-01", "--to", "2017-01-02", "--output", "x"}).exitStatus,
+        2);
+}
+
+TEST_F(GnssCommands, CurveWithALineOfSightGivesSlantAndVerticalColumns) {
+    const std::vector<std::string> lines =
+        Lines(Out({"curve", "--lat", "45", "--lon", "50", "--date", "2017-01-01", "--elevation",
+                   "20", "--azimuth", "120", "--delay", "L1"}));
+    ASSERT_EQ(lines.size(), 98u);
+    EXPECT_EQ(lines[0], "ut,tec,stec,delay_m,slant_delay_m");
+    const std::vector<std::string> noon = Fields(lines[49]);
+    ASSERT_EQ(noon.size(), 5u);
+    EXPECT_EQ(noon[0], "12");
+    const std::vector<std::string> point =
+        Lines(Out(Join(kPlace, {"--date", "2017-01-01", "--ut", "12", "--delay", "L1"})));
+    const std::vector<std::string> slant =
+        Lines(Out({"slant", "--lat", "45", "--lon", "50", "--date", "2017-01-01", "--ut", "12",
+                   "--elevation", "20", "--azimuth", "120", "--delay", "L1"}));
+    EXPECT_EQ(noon[1], point[0]);
+    EXPECT_EQ(noon[2], slant[0]);
+    EXPECT_EQ(noon[3], point[1]);
+    EXPECT_EQ(noon[4], slant[1]);
+}
+
+}  // namespace
+}  // namespace orvane
