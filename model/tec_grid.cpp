@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "model/interpolation.h"
 #include "platform/float_store.h"
 #include "platform/thread_pool.h"
 
@@ -17,26 +18,15 @@ namespace orvane {
 
 namespace {
 
-constexpr int32_t kLastLatitudeNode = kLatitudeNodes - 1;
-constexpr int32_t kLastUtNode = kUtNodes - 1;
+using interpolation::FluxFactor;
+using interpolation::kLastLatitudeNode;
+using interpolation::kLastUtNode;
+using interpolation::Profile;
+using interpolation::TermProduct;
+using interpolation::UtSeasonProduct;
+
 constexpr std::size_t kTerms = kTermCount;
 constexpr std::size_t kLatitudeProfiles = kUtTerms * kSeasonTerms * kLatitudeTerms;
-
-// The interpolation of EvaluateTec, written the same way so that it rounds the same way:
-// (b - a) in 32-bit integers, times the fraction, plus a; the last node stands for itself.
-template <std::size_t N>
-long double Profile(const std::array<int16_t, N>& row, const GridPosition& position,
-                    int32_t lastNode = -1) {
-    const int32_t a = row[position.index];
-    if (position.index == lastNode) return a;
-    const int32_t b = row[position.index + 1];
-    return static_cast<long double>(b - a) * position.fraction + a;
-}
-
-long double FluxFactor(int32_t e0, int32_t e1, float f107) {
-    return -((static_cast<long double>(e1 - e0) * f107 + static_cast<long double>(60 * e0)) -
-             static_cast<long double>(240 * e1));
-}
 
 constexpr std::size_t UtSeasonIndex(int u, int s) {
     return static_cast<std::size_t>(u * kSeasonTerms + s);
@@ -162,7 +152,7 @@ TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) cons
         const float uv = StoreSingle(Profile(coefficients_.UtTable[u], position, kLastUtNode));
         for (int s = 0; s < kSeasonTerms; ++s)
             utSeason[UtSeasonIndex(u, s)] =
-                static_cast<long double>(uv) * seasonProfiles_[UtSeasonIndex(u, s)];
+                UtSeasonProduct(uv, seasonProfiles_[UtSeasonIndex(u, s)]);
     }
 
     EpochProducts epoch;
@@ -176,8 +166,8 @@ TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) cons
                 for (int l = 0; l < kLatitudeTerms; ++l)
                     for (int g = 0; g < kLongitudeTerms; ++g) {
                         const std::size_t t = TermIndex(u, s, l, g);
-                        products[t] = (utSeason[UtSeasonIndex(u, s)] * lv[LatitudeIndex(u, s, l)]) *
-                                      static_cast<long double>(fluxFactors_[t]);
+                        products[t] = TermProduct(utSeason[UtSeasonIndex(u, s)],
+                                                  lv[LatitudeIndex(u, s, l)], fluxFactors_[t]);
                     }
     }
     return epoch;
