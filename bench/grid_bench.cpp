@@ -2,6 +2,12 @@
 // calculation per point (file read included), EvaluateTec per point, and the grid evaluator on
 // one thread and on every core, for a new date and for another map of the same date. Items per
 // second are grid points per second of wall time.
+//
+// Beside them, the bound that the x87 stores set on this CPU, in the same unit (a point is 120
+// stores): BM_X87StoreBound makes nothing but independent "fsts" to 96 places; BM_X87TermBound
+// makes the least x87 work of a term, "fld; fmul; fadds; fstps" on 96 sums in memory, as the
+// grid's tiles do; BM_X87DependentStores one "flds; fstps" chain, each load waiting for the
+// store before (the latency that the tiles' independent sums hide).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -88,5 +94,65 @@ BENCHMARK(BM_GridEvaluatorNextMap)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The x87 bounds. 96 places: the sums of one 6 x 16 tile.
+// clang-format off
+#define ORVANE_16(STEP, B)                                                              \
+    STEP(B + 0) STEP(B + 4) STEP(B + 8) STEP(B + 12) STEP(B + 16) STEP(B + 20) STEP(B + 24) \
+    STEP(B + 28) STEP(B + 32) STEP(B + 36) STEP(B + 40) STEP(B + 44) STEP(B + 48) STEP(B + 52) \
+    STEP(B + 56) STEP(B + 60)
+#define ORVANE_96(STEP) \
+    ORVANE_16(STEP, 0) ORVANE_16(STEP, 64) ORVANE_16(STEP, 128) ORVANE_16(STEP, 192) \
+    ORVANE_16(STEP, 256) ORVANE_16(STEP, 320)
+#define ORVANE_STORE(OFFSET) "fsts " #OFFSET "(%0)\n\t"
+#define ORVANE_TERM(OFFSET)                                                             \
+    "fld %%st(0)\n\tfmul %%st(2), %%st\n\tfadds " #OFFSET "(%0)\n\tfstps " #OFFSET "(%0)\n\t"
+#define ORVANE_LOAD_STORE(OFFSET) "flds (%0)\n\tfstps (%0)\n\t"
+// clang-format on
+
+constexpr int64_t kStoresPerPoint = 120;
+constexpr int64_t kBlocks = 120;  // blocks of 96 stores per benchmark iteration: 96 points
+
+void BM_X87StoreBound(benchmark::State& state) {
+    alignas(64) float sums[96] = {};
+    const long double value = 1.25L;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < kBlocks; ++i)
+            asm volatile(ORVANE_96(ORVANE_STORE) : : "r"(sums), "t"(value) : "memory");
+    }
+    state.SetItemsProcessed(state.iterations() * kBlocks * 96 / kStoresPerPoint);
+}
+BENCHMARK(BM_X87StoreBound)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_X87TermBound(benchmark::State& state) {
+    alignas(64) float sums[96] = {};
+    const long double g = 1.0000001L, p = 1e-30L;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < kBlocks; ++i)
+            asm volatile(
+                "fldt %2\n\tfldt %1\n\t" ORVANE_96(ORVANE_TERM) "fstp %%st(0)\n\tfstp %%st(0)"
+                :
+                : "r"(sums), "m"(g), "m"(p)
+                : "memory", "st", "st(1)", "st(2)");
+    }
+    state.SetItemsProcessed(state.iterations() * kBlocks * 96 / kStoresPerPoint);
+}
+BENCHMARK(BM_X87TermBound)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_X87DependentStores(benchmark::State& state) {
+    alignas(64) float sum = 1.0f;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < kBlocks; ++i)
+            asm volatile(ORVANE_96(ORVANE_LOAD_STORE) : : "r"(&sum) : "memory", "st");
+    }
+    state.SetItemsProcessed(state.iterations() * kBlocks * 96 / kStoresPerPoint);
+}
+BENCHMARK(BM_X87DependentStores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#undef ORVANE_LOAD_STORE
+#undef ORVANE_TERM
+#undef ORVANE_STORE
+#undef ORVANE_96
+#undef ORVANE_16
 
 }  // namespace

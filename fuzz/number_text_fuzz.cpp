@@ -1,5 +1,6 @@
 // libFuzzer target for the number texts: ParseFloatText, ParseIntegerText and FormatResultText
-// must never crash, and a formatted value must read back to the same text.
+// must never crash, a formatted value must read back to the same text, and FormatResultText must
+// write what the reference formatting on the C library's conversion writes.
 //
 // Input: the first byte chooses the decimal separator (bit 0: "," or ".") and whether the rest is
 // also taken as the bytes of an extended value (bit 1); the remaining bytes are the text.
@@ -17,6 +18,7 @@
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
 #include "platform/number_text.h"
+#include "support/format_reference.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ bool TryParseInteger(std::string_view text, int32_t& value) {
 // value, where the formatter writes "0".
 void CheckFormatIsStable(long double value, char separator, std::string_view input) {
     const std::string text = FormatResultText(value, separator);
+    const std::string reference = orvane::testing::ReferenceFormatResultText(value, separator);
+    if (text != reference) Fail("text differs from the reference", input, text + " / " + reference);
     if (!std::isfinite(value)) return;
     long double reread = 0;
     if (!TryParseFloat(text, separator, reread)) Fail("formatted text does not parse", input, text);

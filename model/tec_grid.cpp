@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "model/interpolation.h"
 #include "platform/float_store.h"
 #include "platform/thread_pool.h"
 
@@ -17,26 +18,15 @@ namespace orvane {
 
 namespace {
 
-constexpr int32_t kLastLatitudeNode = kLatitudeNodes - 1;
-constexpr int32_t kLastUtNode = kUtNodes - 1;
+using interpolation::FluxFactor;
+using interpolation::kLastLatitudeNode;
+using interpolation::kLastUtNode;
+using interpolation::Profile;
+using interpolation::TermProduct;
+using interpolation::UtSeasonProduct;
+
 constexpr std::size_t kTerms = kTermCount;
 constexpr std::size_t kLatitudeProfiles = kUtTerms * kSeasonTerms * kLatitudeTerms;
-
-// The interpolation of EvaluateTec, written the same way so that it rounds the same way:
-// (b - a) in 32-bit integers, times the fraction, plus a; the last node stands for itself.
-template <std::size_t N>
-long double Profile(const std::array<int16_t, N>& row, const GridPosition& position,
-                    int32_t lastNode = -1) {
-    const int32_t a = row[position.index];
-    if (position.index == lastNode) return a;
-    const int32_t b = row[position.index + 1];
-    return static_cast<long double>(b - a) * position.fraction + a;
-}
-
-long double FluxFactor(int32_t e0, int32_t e1, float f107) {
-    return -((static_cast<long double>(e1 - e0) * f107 + static_cast<long double>(60 * e0)) -
-             static_cast<long double>(240 * e1));
-}
 
 constexpr std::size_t UtSeasonIndex(int u, int s) {
     return static_cast<std::size_t>(u * kSeasonTerms + s);
@@ -61,27 +51,89 @@ constexpr float kAnyUt = 1.0f;
 constexpr std::size_t kTileRows = TecGridEvaluator::kTileRows;
 constexpr std::size_t kTileColumns = TecGridEvaluator::kTileColumns;
 // Column blocks per part of the work: 32 columns.
-constexpr std::size_t kChunkBlocks = 8;
+constexpr std::size_t kChunkBlocks = 2;
 
-using TileSums = std::array<std::array<float, kTileColumns>, kTileRows>;
+static_assert(kTileRows == 6 && kTileColumns == 16 && sizeof(long double) == 16,
+              "the x87 code below is written for 6 x 16 tiles of 16-byte long doubles");
 
-// The 120 additions of every point of a tile, term by term. Each point's additions are those of
-// EvaluateTec in its order: sum = Store(Gv * P + sum).
+// The sums of a tile, column by column.
+using TileSums = std::array<float, kTileRows * kTileColumns>;
+
+// The x87 steps of one sum: sum = g * p + sum with p in st(P), g in st(0) kept (a copy is
+// multiplied) or used up (the tile's last row), rounded to single by "fstps" in place.
+// clang-format off
+#define ORVANE_ADD_TERM(P, SUM)   \
+    "fld %%st(0)\n\t"             \
+    "fmul %%st(" #P "), %%st\n\t" \
+    "fadds " #SUM "(%[sums])\n\t" \
+    "fstps " #SUM "(%[sums])\n\t"
+#define ORVANE_ADD_LAST_TERM(P, SUM) \
+    "fmul %%st(" #P "), %%st\n\t"    \
+    "fadds " #SUM "(%[sums])\n\t"    \
+    "fstps " #SUM "(%[sums])\n\t"
+// One column: its g (at byte G of the term's profiles) times the six rows' p, into the sums at
+// bytes S0 ... S5.
+#define ORVANE_ADD_COLUMN(G, S0, S1, S2, S3, S4, S5)                       \
+    "fldt " #G "(%[g])\n\t"                                                \
+    ORVANE_ADD_TERM(2, S0) ORVANE_ADD_TERM(3, S1) ORVANE_ADD_TERM(4, S2) \
+    ORVANE_ADD_TERM(5, S3) ORVANE_ADD_TERM(6, S4) ORVANE_ADD_LAST_TERM(6, S5)
+// clang-format on
+
+// One term of every sum of a tile: sum = StoreSingle(g * p + sum) for the six rows' products p
+// and the sixteen columns' longitude profiles g, in x87 code that keeps the six p in registers:
+// the product and the addition round to extended precision and "fstps" to single, as
+// StoreSingle does. The caller checks the stores (CheckSingleStores).
+void AddTileTerm(const long double* p, const long double* g, TileSums& sums) {
+    // clang-format off
+    asm("fldt 80(%[p])\n\t"
+        "fldt 64(%[p])\n\t"
+        "fldt 48(%[p])\n\t"
+        "fldt 32(%[p])\n\t"
+        "fldt 16(%[p])\n\t"
+        "fldt (%[p])\n\t"  // st(0) ... st(5): p of rows 0 ... 5
+        ORVANE_ADD_COLUMN(0, 0, 4, 8, 12, 16, 20)
+        ORVANE_ADD_COLUMN(16, 24, 28, 32, 36, 40, 44)
+        ORVANE_ADD_COLUMN(32, 48, 52, 56, 60, 64, 68)
+        ORVANE_ADD_COLUMN(48, 72, 76, 80, 84, 88, 92)
+        ORVANE_ADD_COLUMN(64, 96, 100, 104, 108, 112, 116)
+        ORVANE_ADD_COLUMN(80, 120, 124, 128, 132, 136, 140)
+        ORVANE_ADD_COLUMN(96, 144, 148, 152, 156, 160, 164)
+        ORVANE_ADD_COLUMN(112, 168, 172, 176, 180, 184, 188)
+        ORVANE_ADD_COLUMN(128, 192, 196, 200, 204, 208, 212)
+        ORVANE_ADD_COLUMN(144, 216, 220, 224, 228, 232, 236)
+        ORVANE_ADD_COLUMN(160, 240, 244, 248, 252, 256, 260)
+        ORVANE_ADD_COLUMN(176, 264, 268, 272, 276, 280, 284)
+        ORVANE_ADD_COLUMN(192, 288, 292, 296, 300, 304, 308)
+        ORVANE_ADD_COLUMN(208, 312, 316, 320, 324, 328, 332)
+        ORVANE_ADD_COLUMN(224, 336, 340, 344, 348, 352, 356)
+        ORVANE_ADD_COLUMN(240, 360, 364, 368, 372, 376, 380)
+        "fstp %%st(0)\n\t"
+        "fstp %%st(0)\n\t"
+        "fstp %%st(0)\n\t"
+        "fstp %%st(0)\n\t"
+        "fstp %%st(0)\n\t"
+        "fstp %%st(0)"
+        : "+m"(sums)
+        : [p] "r"(p), [g] "r"(g), [sums] "r"(sums.data()),
+          "m"(*reinterpret_cast<const long double(*)[kTileRows]>(p)),
+          "m"(*reinterpret_cast<const long double(*)[kTileColumns]>(g))
+        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    // clang-format on
+}
+#undef ORVANE_ADD_COLUMN
+#undef ORVANE_ADD_LAST_TERM
+#undef ORVANE_ADD_TERM
+
+// The 120 additions of every point of a tile, term by term: for each point those of EvaluateTec
+// in its order. `products` holds the rows' products term by term, `gv` the columns' profiles.
+// Every term is finite (a profile below 2^17 times a product of four floats), so a sum that
+// overflowed stays infinite through the remaining additions: the final sums show every overflow
+// of their chains, and EOverflow is raised before any of the tile's values is used.
 TileSums SumTile(const long double* products, const long double* gv) {
-    TileSums sums;
-    for (auto& row : sums) row.fill(+0.0f);
-    for (std::size_t t = 0; t < kTerms; ++t) {
-        long double p[kTileRows];
-#pragma GCC unroll 4
-        for (std::size_t r = 0; r < kTileRows; ++r) p[r] = products[r * kTerms + t];
-#pragma GCC unroll 4
-        for (std::size_t lane = 0; lane < kTileColumns; ++lane) {
-            const long double g = gv[t * kTileColumns + lane];
-#pragma GCC unroll 4
-            for (std::size_t r = 0; r < kTileRows; ++r)
-                sums[r][lane] = StoreSingle(g * p[r] + sums[r][lane]);
-        }
-    }
+    alignas(64) TileSums sums{};
+    for (std::size_t t = 0; t < kTerms; ++t)
+        AddTileTerm(products + t * kTileRows, gv + t * kTileColumns, sums);
+    CheckSingleStores(sums.data(), sums.size());
     return sums;
 }
 
@@ -162,7 +214,7 @@ TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) cons
         const float uv = StoreSingle(Profile(coefficients_.UtTable[u], position, kLastUtNode));
         for (int s = 0; s < kSeasonTerms; ++s)
             utSeason[UtSeasonIndex(u, s)] =
-                static_cast<long double>(uv) * seasonProfiles_[UtSeasonIndex(u, s)];
+                UtSeasonProduct(uv, seasonProfiles_[UtSeasonIndex(u, s)]);
     }
 
     EpochProducts epoch;
@@ -170,14 +222,16 @@ TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) cons
     epoch.products.assign(RowTileCount() * kTileRows * kTerms, 0.0L);
     for (std::size_t row = 0; row < rows; ++row) {
         const float* lv = &latitudeProfiles_[row * kLatitudeProfiles];
-        long double* products = &epoch.products[row * kTerms];
+        long double* products =
+            &epoch.products[(row / kTileRows) * kTerms * kTileRows + row % kTileRows];
         for (int u = 0; u < kUtTerms; ++u)
             for (int s = 0; s < kSeasonTerms; ++s)
                 for (int l = 0; l < kLatitudeTerms; ++l)
                     for (int g = 0; g < kLongitudeTerms; ++g) {
                         const std::size_t t = TermIndex(u, s, l, g);
-                        products[t] = (utSeason[UtSeasonIndex(u, s)] * lv[LatitudeIndex(u, s, l)]) *
-                                      static_cast<long double>(fluxFactors_[t]);
+                        products[t * kTileRows] =
+                            TermProduct(utSeason[UtSeasonIndex(u, s)], lv[LatitudeIndex(u, s, l)],
+                                        fluxFactors_[t]);
                     }
     }
     return epoch;
@@ -196,7 +250,7 @@ void TecGridEvaluator::EvaluatePart(const EpochProducts& epoch, std::size_t rowT
     const std::size_t rows = latitudes_.size(), columns = longitudes_.size();
     const std::size_t firstRow = rowTile * kTileRows;
     const std::size_t tileRows = std::min(kTileRows, rows - firstRow);
-    const long double* products = &epoch.products[firstRow * kTerms];
+    const long double* products = &epoch.products[rowTile * kTerms * kTileRows];
     const std::size_t lastBlock = std::min(columnBlocks_, (chunk + 1) * kChunkBlocks);
     for (std::size_t block = chunk * kChunkBlocks; block < lastBlock; ++block) {
         const long double* gv = &longitudeProfiles_[block * kTerms * kTileColumns];
@@ -205,7 +259,8 @@ void TecGridEvaluator::EvaluatePart(const EpochProducts& epoch, std::size_t rowT
         const std::size_t tileColumns = std::min(kTileColumns, columns - firstColumn);
         for (std::size_t r = 0; r < tileRows; ++r)
             for (std::size_t lane = 0; lane < tileColumns; ++lane)
-                map[(firstRow + r) * columns + firstColumn + lane] = ScaleTecSum(sums[r][lane]);
+                map[(firstRow + r) * columns + firstColumn + lane] =
+                    ScaleTecSum(sums[lane * kTileRows + r]);
     }
 }
 

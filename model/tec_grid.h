@@ -47,15 +47,15 @@ public:
 
     // The points whose 120-term sums run side by side: tiles of kTileRows latitudes by
     // kTileColumns longitudes. A longitude profile, once loaded, serves every row of the tile.
-    static constexpr std::size_t kTileRows = 4;
-    static constexpr std::size_t kTileColumns = 4;
+    static constexpr std::size_t kTileRows = 6;
+    static constexpr std::size_t kTileColumns = 16;
 
 private:
     // Products of the UT and season profiles, one per (u, s), for one epoch.
     using UtSeasonProducts = std::array<long double, kUtTerms * kSeasonTerms>;
 
     // ((Uv * Sv) * Lv) * Fv of every row and term for one epoch, rows padded to whole tiles with
-    // zeros.
+    // zeros: tile by tile, term by term, the tile's rows side by side.
     struct EpochProducts {
         std::vector<long double> products;
     };

@@ -6,10 +6,11 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/exceptions.h"
+#include "platform/result_digits.h"
 
 namespace orvane {
 
@@ -151,74 +152,82 @@ long double ConvertFloatParts(const FloatTextParts& parts) {
     return strtold_l(normalised.c_str(), nullptr, CLocale());
 }
 
-// The 18 significant digits of |value| (> 0, finite), rounded halves to even from the exact
-// binary value, and the decimal exponent E of the form 0.d1d2...d18 * 10^E.
-struct DecimalDigits {
-    char digits[18];
+// The significand and binary exponent of a finite value of at least LDBL_MIN in magnitude, from its
+// encoding: |value| = significand * 2^exponent. An exponent field of zero with the integer bit
+// set (a pseudo-denormal: no arithmetic makes one, but it compares as a normal value) is written
+// as the C library's conversion writes it: as the denormal of the other 63 bits, or as LDBL_MIN
+// when they are all zero.
+struct BinaryValue {
+    uint64_t significand;
     int exponent;
 };
 
-// False for what printf does not write as digits (encodings that are no number).
-bool EighteenDigits(long double magnitude, DecimalDigits& result) {
-    // "%.17Le" writes d.ddddddddddddddddde[+-]x exactly; the radix character may come from the
-    // process locale, so only the digits before "e" are collected.
-    char buffer[64];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.17Le", magnitude);
-    if (length <= 0 || length >= static_cast<int>(sizeof buffer)) return false;
-    int count = 0;
-    int pos = 0;
-    for (; pos < length && buffer[pos] != 'e'; ++pos) {
-        if (IsDigit(buffer[pos]) && count < 18) result.digits[count++] = buffer[pos];
-    }
-    if (count != 18 || pos == length || result.digits[0] == '0') return false;
-    result.exponent = std::atoi(buffer + pos + 1) + 1;
-    return true;
+BinaryValue DecodeExtended(long double value) {
+    static_assert(sizeof(long double) >= 10);
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof bytes);
+    uint64_t significand = 0;
+    uint16_t signAndExponent = 0;
+    std::memcpy(&significand, bytes, sizeof significand);
+    std::memcpy(&signAndExponent, bytes + sizeof significand, sizeof signAndExponent);
+    constexpr int kBias = 16383, kFractionBits = 63;
+    constexpr uint64_t kIntegerBit = uint64_t{1} << kFractionBits;
+    const int exponentField = signAndExponent & 0x7fff;
+    if (exponentField != 0) return {significand, exponentField - kBias - kFractionBits};
+    const uint64_t fraction = significand & ~kIntegerBit;
+    return {fraction != 0 ? fraction : kIntegerBit, 1 - kBias - kFractionBits};
 }
 
-// Rounds the 18 digits to 15, halves up; returns the number of digits after dropping trailing
-// zeros (at least 1) and adjusts the exponent on a carry out of the first digit.
-int RoundToFifteenDigits(DecimalDigits& d) {
-    constexpr int kDigits = 15;
-    if (d.digits[kDigits] >= '5') {
-        int i = kDigits - 1;
-        while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
-        if (i >= 0) {
-            ++d.digits[i];
-        } else {
-            d.digits[0] = '1';
-            ++d.exponent;
+// The digits of a 15-digit number, most significant first, two at a time.
+void WriteFifteenDigits(uint64_t number, char* out) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    for (int i = 13; i > 0; i -= 2) {
+        const auto pair = static_cast<std::size_t>(number % 100) * 2;
+        number /= 100;
+        out[i] = kPairs[pair];
+        out[i + 1] = kPairs[pair + 1];
+    }
+    out[0] = static_cast<char>('0' + number);
+}
+
+// Writes the digits with the decimal exponent `power` (value = d.ddd * 10^power) in fixed notation.
+char* WriteFixed(char* out, const char* digits, int count, int power, char separator) {
+    if (power >= 0) {
+        const int integerDigits = power + 1;
+        for (int i = 0; i < integerDigits; ++i) *out++ = i < count ? digits[i] : '0';
+        if (count > integerDigits) {
+            *out++ = separator;
+            for (int i = integerDigits; i < count; ++i) *out++ = digits[i];
         }
+        return out;
     }
-    int count = kDigits;
-    while (count > 1 && d.digits[count - 1] == '0') --count;
-    return count;
+    *out++ = '0';
+    *out++ = separator;
+    for (int i = 1; i < -power; ++i) *out++ = '0';
+    for (int i = 0; i < count; ++i) *out++ = digits[i];
+    return out;
 }
 
-void AppendFixed(std::string& out, const DecimalDigits& d, int count, char separator) {
-    const int e = d.exponent;
-    if (e > 0) {
-        for (int i = 0; i < e; ++i) out += i < count ? d.digits[i] : '0';
-        if (count > e) {
-            out += separator;
-            out.append(d.digits + e, static_cast<std::size_t>(count - e));
-        }
-    } else {
-        out += '0';
-        out += separator;
-        out.append(static_cast<std::size_t>(-e), '0');
-        out.append(d.digits, static_cast<std::size_t>(count));
-    }
-}
-
-void AppendScientific(std::string& out, const DecimalDigits& d, int count, char separator) {
-    out += d.digits[0];
+char* WriteScientific(char* out, const char* digits, int count, int power, char separator) {
+    *out++ = digits[0];
     if (count > 1) {
-        out += separator;
-        out.append(d.digits + 1, static_cast<std::size_t>(count - 1));
+        *out++ = separator;
+        for (int i = 1; i < count; ++i) *out++ = digits[i];
     }
-    out += 'E';
-    const int power = d.exponent - 1;
-    out += std::to_string(power);  // "-" only for negative powers
+    *out++ = 'E';
+    if (power < 0) *out++ = '-';
+    unsigned magnitude = static_cast<unsigned>(power < 0 ? -power : power);
+    char reversed[8];
+    int length = 0;
+    do {
+        reversed[length++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (length > 0) *out++ = reversed[--length];
+    return out;
 }
 
 }  // namespace
@@ -276,21 +285,23 @@ int32_t ParseIntegerText(std::string_view text) {
 std::string FormatResultText(long double value, char decimalSeparator) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-    const long double magnitude = std::fabs(value);
-    if (magnitude < LDBL_MIN) return "0";  // zeros and values below the normal range
+    if (std::fabs(value) < LDBL_MIN) return "0";  // zeros and values below the normal range
 
-    DecimalDigits digits{};
-    if (!EighteenDigits(magnitude, digits)) return "NAN";
-    const int count = RoundToFifteenDigits(digits);
+    const BinaryValue binary = DecodeExtended(value);
+    const result_digits::FifteenDigits rounded =
+        result_digits::RoundToFifteenDigits(binary.significand, binary.exponent);
+    char digits[15];
+    WriteFifteenDigits(rounded.digits, digits);
+    int count = 15;
+    while (count > 1 && digits[count - 1] == '0') --count;
 
-    std::string out;
-    if (value < 0) out += '-';
-    if (digits.exponent >= -3 && digits.exponent <= 15) {
-        AppendFixed(out, digits, count, decimalSeparator);
-    } else {
-        AppendScientific(out, digits, count, decimalSeparator);
-    }
-    return out;
+    char text[32];  // at most "-0,000" and 15 digits, or a sign, 15 digits, "," and "E-4951"
+    char* end = text;
+    if (value < 0) *end++ = '-';
+    const int power = rounded.exponent;
+    end = power >= -4 && power <= 14 ? WriteFixed(end, digits, count, power, decimalSeparator)
+                                     : WriteScientific(end, digits, count, power, decimalSeparator);
+    return std::string(text, end);
 }
 
 }  // namespace orvane

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the optimised build and runs every benchmark program (build/release/bench/*_bench) with
+# repetitions in random interleaving, so that what is compared in one program (old and new, the
+# grid and its x87 bound) takes turns under the same machine load; prints the load average and
+# the medians.
+#   ORVANE_BENCH_REPETITIONS  repetitions of each benchmark (default 5)
+#   ORVANE_BENCH_FILTER       regular expression of the benchmarks to run (default: all)
+#   ORVANE_BENCH_PROGRAMS     the programs to run, by name (default: all, e.g. "grid_bench")
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release -j 4 >/dev/null
+
+repetitions=${ORVANE_BENCH_REPETITIONS:-5}
+filter=${ORVANE_BENCH_FILTER:-.}
+programs=${ORVANE_BENCH_PROGRAMS:-$(cd build/release/bench && ls ./*_bench | xargs -n1 basename)}
+echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+for program in $programs; do
+    echo "== $program"
+    "build/release/bench/$program" --benchmark_repetitions="$repetitions" \
+        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+        --benchmark_filter="$filter" 2>&1 | grep -E '_median|^Load Average' || true
+done
+echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
