@@ -136,14 +136,13 @@ SmallestTecMap MapSmallestTec(const CoefficientSet& coefficients, std::vector<fl
     RunJobs(map.latitudes.size(), static_cast<unsigned>(threads), [&](std::size_t a) {
         for (std::size_t o = 0; o < map.longitudes.size(); ++o) {
             double& smallest = map.values[a * map.longitudes.size() + o];
-            for (const CalendarDate& date : corners.dates)
+            for (const MonthDay& date : corners.dates)
                 for (float ut : uts)
                     for (float f107 : {kFloorLowestFlux, kFloorHighestFlux}) {
                         const ModelInputs inputs{map.latitudes[a], map.longitudes[o], ut, f107,
                                                  date.month,       date.day};
-                        smallest = std::min(
-                            smallest,
-                            static_cast<double>(EvaluateTec(coefficients, LocateInputs(inputs))));
+                        smallest = std::min(smallest, static_cast<double>(EvaluateTec(
+                                                          coefficients, LocateInputs(inputs))));
                     }
         }
     });

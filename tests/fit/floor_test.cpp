@@ -54,7 +54,8 @@ TEST(SmallestTecMap, IsTheLowestValueOverTimeAndFluxAtEachPlace) {
         for (auto& byLatitude : bySeason)
             for (auto& byLongitude : byLatitude)
                 for (auto& pair : byLongitude)
-                    pair = {static_cast<int16_t>(flux(generator)), static_cast<int16_t>(flux(generator))};
+                    pair = {static_cast<int16_t>(flux(generator)),
+                            static_cast<int16_t>(flux(generator))};
     std::vector<float> latitudes, longitudes;
     for (int lat = 70; lat >= -70; lat -= 5) latitudes.push_back(static_cast<float>(lat));
     for (int lon = -180; lon <= 180; lon += 15) longitudes.push_back(static_cast<float>(lon));
@@ -67,8 +68,12 @@ TEST(SmallestTecMap, IsTheLowestValueOverTimeAndFluxAtEachPlace) {
     std::uniform_int_distribution<std::size_t> place(0, map.values.size() - 1);
     for (int i = 0; i < 20000; ++i) {
         const std::size_t p = place(generator);
-        const ModelInputs inputs{latitudes[p / longitudes.size()], longitudes[p % longitudes.size()],
-                                 ut(generator), f107(generator), month(generator), day(generator)};
+        const ModelInputs inputs{latitudes[p / longitudes.size()],
+                                 longitudes[p % longitudes.size()],
+                                 ut(generator),
+                                 f107(generator),
+                                 month(generator),
+                                 day(generator)};
         ASSERT_GE(static_cast<double>(EvaluateTec(set, LocateInputs(inputs))),
                   map.values[p] * (1 - 1e-6))
             << "point " << i;
