@@ -1,6 +1,10 @@
 #include "cli/batch.h"
 
+#include <algorithm>
 #include <array>
+#include <exception>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +19,8 @@
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
 #include "platform/number_text.h"
+#include "platform/ordered_jobs.h"
+#include "platform/thread_pool.h"
 
 namespace orvane::cli {
 
@@ -224,20 +230,16 @@ std::string OverlongRecordMessage(std::size_t line) {
            " bytes is not read (its fields are left empty)";
 }
 
-struct OutputLine {
-    std::string text;
-    bool failed = false;
-};
-
-// The output line of one record: the header's columns of the record, the added columns, and
-// the record's fields beyond the header, so that no field of the input is lost. An F10.7 table
-// that cannot be read is no fault of the row: it stops the run.
-OutputLine MakeOutputLine(const CsvRecord& record, std::size_t line, const HeaderLayout& layout,
-                          RowComputer& computer) {
-    OutputLine output;
-    std::string& out = output.text;
-    out = record.FirstFieldsText(layout.columns);
+// Appends the output line of one record to `out`: the header's columns of the record, the added
+// columns, and the record's fields beyond the header, so that no field of the input is lost.
+// True when the row failed. An F10.7 table that cannot be read is no fault of the row: it stops
+// the run, and nothing of the line is appended.
+bool AppendOutputLine(std::string& out, const CsvRecord& record, std::size_t line,
+                      const HeaderLayout& layout, RowComputer& computer) {
+    const std::size_t start = out.size();
+    out += record.FirstFieldsText(layout.columns);
     const std::size_t values = layout.AddedColumns().size() - 1;
+    bool failed = false;
     try {
         if (record.overlong) throw Exception(OverlongRecordMessage(line));
         for (const std::string& value : computer.Compute(record)) {
@@ -246,15 +248,16 @@ OutputLine MakeOutputLine(const CsvRecord& record, std::size_t line, const Heade
         }
         out += ',';
     } catch (const F107TableUnavailable&) {
+        out.resize(start);
         throw;
     } catch (const Exception& error) {
-        output.failed = true;
+        failed = true;
         out += std::string(values + 1, ',');
         AppendCsvField(out, error.Message());
         out += record.TextAfterFields(layout.columns);
     }
     out += '\n';
-    return output;
+    return failed;
 }
 
 std::string HeaderLine(const CsvRecord& header, const HeaderLayout& layout) {
@@ -266,30 +269,103 @@ std::string HeaderLine(const CsvRecord& header, const HeaderLayout& layout) {
     return line + '\n';
 }
 
+// Record by record on the calling thread.
+BatchSummary RunBatchInOneThread(CsvReader& reader, std::ostream& out, const HeaderLayout& layout,
+                                 const CoefficientSet& coefficients,
+                                 const BatchSettings& settings) {
+    RowComputer computer(layout, coefficients, settings);
+    BatchSummary summary;
+    CsvRecord record;
+    std::string line;
+    while (reader.ReadRecord(record)) {
+        if (IsBlankRecord(record)) continue;
+        ++summary.rows;
+        line.clear();
+        if (AppendOutputLine(line, record, reader.RecordLine(), layout, computer))
+            ++summary.failedRows;
+        out << line;
+        if (!out) break;  // the caller reports the write error
+    }
+    return summary;
+}
+
+// Whole records of the input, read and computed on one thread of the pool.
+struct BatchPiece {
+    formats::CsvPiece input;
+    std::exception_ptr inputError;  // the input failed after the piece's records
+    std::string output;
+    BatchSummary summary;
+    std::exception_ptr stopError;  // stops the run once the piece's output is written
+};
+
+// The rows of one piece, as RunBatchInOneThread computes them; an error that would stop that
+// run stops after the rows before it.
+void ComputePiece(BatchPiece& piece, const HeaderLayout& layout, const CoefficientSet& coefficients,
+                  const BatchSettings& settings) {
+    std::istringstream in(std::move(piece.input.text));
+    CsvReader reader(in, piece.input.firstLine);
+    RowComputer computer(layout, coefficients, settings);
+    CsvRecord record;
+    try {
+        while (reader.ReadRecord(record)) {
+            if (IsBlankRecord(record)) continue;
+            ++piece.summary.rows;
+            if (AppendOutputLine(piece.output, record, reader.RecordLine(), layout, computer))
+                ++piece.summary.failedRows;
+        }
+    } catch (...) {
+        piece.stopError = std::current_exception();
+    }
+    if (!piece.stopError) piece.stopError = piece.inputError;
+}
+
+// Pieces of the input cut on the calling thread, computed on the pool's threads and written in
+// the input's order; a few pieces per thread are held at once.
+BatchSummary RunBatchInPieces(CsvReader& headerReader, std::istream& in, std::ostream& out,
+                              const HeaderLayout& layout, const CoefficientSet& coefficients,
+                              const BatchSettings& settings) {
+    formats::CsvSplitter splitter(in, headerReader.NextLine());
+    const std::size_t pieceRecords = std::max<std::size_t>(settings.pieceRecords, 1);
+    bool inputFailed = false;
+    BatchSummary summary;
+    auto take = [&](BatchPiece& piece) {
+        if (inputFailed) return false;
+        try {
+            return splitter.ReadPiece(piece.input, pieceRecords, kBatchPieceBytes);
+        } catch (...) {
+            inputFailed = true;
+            piece.inputError = std::current_exception();
+            return true;
+        }
+    };
+    auto compute = [&](BatchPiece& piece) { ComputePiece(piece, layout, coefficients, settings); };
+    auto write = [&](BatchPiece& piece) {
+        out.write(piece.output.data(), static_cast<std::streamsize>(piece.output.size()));
+        summary.rows += piece.summary.rows;
+        summary.failedRows += piece.summary.failedRows;
+        if (piece.stopError) std::rethrow_exception(piece.stopError);
+        return static_cast<bool>(out);  // the caller reports the write error
+    };
+    const unsigned workers = WorkerCount(settings.threads, std::numeric_limits<std::size_t>::max());
+    RunInOrder<BatchPiece>(workers, std::size_t{2} * workers, take, compute, write);
+    return summary;
+}
+
 }  // namespace
 
 BatchSummary RunBatch(std::istream& in, std::ostream& out, const CoefficientSet& coefficients,
                       const BatchSettings& settings) {
     CsvReader reader(in);
-    CsvRecord record;
-    if (!reader.ReadRecord(record)) {
+    CsvRecord header;
+    if (!reader.ReadRecord(header)) {
         throw Exception(
             "the input is empty; it needs a header line such as lat,lon,ut,month,day,f107");
     }
-    const HeaderLayout layout = ReadHeader(record, settings.frequencyHz.has_value());
-    out << HeaderLine(record, layout);
-
-    RowComputer computer(layout, coefficients, settings);
-    BatchSummary summary;
-    while (reader.ReadRecord(record)) {
-        if (IsBlankRecord(record)) continue;
-        ++summary.rows;
-        const OutputLine output = MakeOutputLine(record, reader.RecordLine(), layout, computer);
-        if (output.failed) ++summary.failedRows;
-        out << output.text;
-        if (!out) break;  // the caller reports the write error
-    }
-    return summary;
+    const HeaderLayout layout = ReadHeader(header, settings.frequencyHz.has_value());
+    out << HeaderLine(header, layout);
+    if (settings.threads == 1)
+        return RunBatchInOneThread(reader, out, layout, coefficients, settings);
+    return RunBatchInPieces(reader, in, out, layout, coefficients, settings);
 }
 
 }  // namespace orvane::cli

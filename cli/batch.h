@@ -5,6 +5,7 @@
 // receiver `height` in metres) give the TEC along the line of sight, `stec`, in place of tec.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -22,15 +23,23 @@ struct BatchSummary {
     uint64_t failedRows = 0;
 };
 
+// The rows of the input a thread computes at a time, and the bytes at which a piece ends sooner.
+inline constexpr std::size_t kBatchPieceRecords = 1024;
+inline constexpr std::size_t kBatchPieceBytes = std::size_t{1} << 18;
+
 struct BatchSettings {
     std::optional<long double> frequencyHz;  // adds the delay_m column
     F107Source* f107 = nullptr;  // F10.7 of rows with a time and no f107; none: such rows fail
     ShellModel shell;            // for the azimuth and elevation columns
+    unsigned threads = 1;        // 1: record by record on the calling thread; 0: one per core
+    std::size_t pieceRecords = kBatchPieceRecords;  // rows per piece with more than one thread
 };
 
-// Streams `in` to `out` row by row. A row that cannot be computed gets an empty tec, its message
-// in the error column, and the run goes on. A missing or wrong header, or input that is not
-// CSV, raises Exception; so does an F10.7 table that is needed and cannot be read.
+// Streams `in` to `out` row by row; with more than one thread, in pieces of rows computed side by
+// side and written in the input's order, to the same text. A row that cannot be computed gets an
+// empty tec, its message in the error column, and the run goes on. A missing or wrong header, or
+// input that is not CSV, raises Exception; so does an F10.7 table that is needed and cannot be
+// read.
 BatchSummary RunBatch(std::istream& in, std::ostream& out, const CoefficientSet& coefficients,
                       const BatchSettings& settings);
 

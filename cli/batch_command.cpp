@@ -27,6 +27,7 @@ struct BatchOptions {
     std::optional<std::string> delay;
     F107OptionTexts f107;
     ShellOptionTexts shell;
+    std::optional<std::string> threads;
 };
 
 constexpr const char* kBatchExamples =
@@ -35,6 +36,7 @@ in any order; other columns are passed through. Output: the same rows with tec (
 with --delay) and error appended. A row that cannot be computed gets an empty tec and its
 message in error (fields beyond the header follow error); the run goes on, and the exit status
 is 1 if any row failed. A record over 1 MiB is such a row, with its fields left empty.
+The rows are computed on every core (--threads N for fewer) and written in the input's order.
 
 A column time (ISO 8601 in UTC, as --time takes it: 2017-01-01T12:30Z) may stand for ut, month
 and day; a row gives either its time or ut, month and day. With a time column the f107 column
@@ -71,6 +73,7 @@ void RunBatchCommand(const BatchOptions& options) {
     if (SameExistingFile(options.input, options.output)) {
         throw UsageError("the output file '" + options.output + "' is the input file");
     }
+    const unsigned threads = ThreadsOptionValue(options.threads);
     const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
     InputFile input(options.input);
     // Failed rows are part of the output; an input that stops the run leaves no output file.
@@ -80,6 +83,7 @@ void RunBatchCommand(const BatchOptions& options) {
     settings.frequencyHz = frequency;
     settings.f107 = &f107;
     settings.shell = ReadShellOptions(options.shell);
+    settings.threads = threads;
     const BatchSummary summary = RunBatchReading(input, output.Stream(), coefficients, settings);
     if (input.Stream().bad()) throw Exception("cannot read " + InputName(options.input));
     output.Commit();
@@ -109,6 +113,7 @@ void AddBatchCommand(CLI::App& app) {
         ->type_name("KIND");
     AddF107TableOption(*command, options->f107.table);
     AddShellOptions(*command, options->shell);
+    AddThreadsOption(*command, options->threads);
     command->footer(kBatchExamples);
     command->callback([options] { RunBatchCommand(*options); });
 }

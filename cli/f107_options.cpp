@@ -89,6 +89,8 @@ F107Source::F107Source(const F107OptionTexts& texts, std::string coefficientFile
 }
 
 const F107Table& F107Source::Table() {
+    if (tableRead_.load(std::memory_order_acquire)) return *table_;
+    const std::lock_guard lock(tableMutex_);
     if (!table_) {
         try {
             tablePath_ = LocateF107Table(tableOption_, coefficientFile_);
@@ -98,6 +100,7 @@ const F107Table& F107Source::Table() {
         } catch (const Exception& error) {
             throw F107TableUnavailable(error.Message());
         }
+        tableRead_.store(true, std::memory_order_release);
     }
     return *table_;
 }

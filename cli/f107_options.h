@@ -8,7 +8,9 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,7 +71,7 @@ public:
     // date is not in it.
     F107Choice FromTable(const formats::CalendarDate& date, std::string_view name);
 
-    // The table, read on first use.
+    // The table, read on first use; calls from several threads at once are safe.
     const formats::F107Table& Table();
     const std::filesystem::path& TablePath();
 
@@ -82,6 +84,8 @@ private:
     F107Kind kind_;
     std::optional<std::string> tableOption_;
     std::string coefficientFile_;
+    std::mutex tableMutex_;  // the reading of the table
+    std::atomic<bool> tableRead_{false};
     std::filesystem::path tablePath_;
     std::optional<formats::F107Table> table_;
 };

@@ -1,6 +1,8 @@
 #include "cli/number_options.h"
 
+#include <charconv>
 #include <string>
+#include <system_error>
 
 #include "cli/errors.h"
 #include "cli/input_fields.h"
@@ -30,6 +32,19 @@ long double NumberOption(std::string_view option, std::string_view text) {
     } catch (const Exception& error) {
         throw UsageError(std::string(option) + ": " + error.Message());
     }
+}
+
+unsigned ThreadsOption(std::string_view option, std::string_view text) {
+    unsigned threads = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, threads);
+    const bool whole = !text.empty() && error == std::errc() && stop == end;
+    if (!whole || threads < 1 || threads > kMaxThreadsOption) {
+        throw UsageError(std::string(option) + ": '" + std::string(text) +
+                         "' is not a whole number of threads from 1 to " +
+                         std::to_string(kMaxThreadsOption));
+    }
+    return threads;
 }
 
 CalendarDate DateOption(std::string_view option, std::string_view text) {

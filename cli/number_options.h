@@ -22,6 +22,13 @@ int32_t IntegerOption(std::string_view option, std::string_view text);
 // A grid step or interval, in extended precision.
 long double NumberOption(std::string_view option, std::string_view text);
 
+// The largest thread count --threads takes; more than there are cores run as one per core.
+inline constexpr unsigned kMaxThreadsOption = 1024;
+
+// A thread count, a whole number from 1 to kMaxThreadsOption: "--threads: '0' is not a whole
+// number of threads from 1 to 1024" for any other text.
+unsigned ThreadsOption(std::string_view option, std::string_view text);
+
 // A date "YYYY-MM-DD" of the calendar: "--date: '2026-02-30' is not a date of the calendar
 // (YYYY-MM-DD)" for any other text.
 CalendarDate DateOption(std::string_view option, std::string_view text);

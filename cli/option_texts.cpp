@@ -2,6 +2,7 @@
 
 #include "cli/errors.h"
 #include "cli/input_fields.h"
+#include "cli/number_options.h"
 
 namespace orvane::cli {
 
@@ -31,6 +32,18 @@ void AddCoefficientsOption(CLI::App& command, std::string& file) {
 
 void AddOutputOption(CLI::App& command, std::string& file, const std::string& what) {
     command.add_option("--output", file, what + " (default: standard output)")->type_name("FILE");
+}
+
+void AddThreadsOption(CLI::App& command, std::optional<std::string>& threads) {
+    command
+        .add_option("--threads", threads,
+                    "threads to compute on, 1 to " + std::to_string(kMaxThreadsOption) +
+                        " (default: one per core; the output does not depend on it)")
+        ->type_name("N");
+}
+
+unsigned ThreadsOptionValue(const std::optional<std::string>& threads) {
+    return threads ? ThreadsOption("--threads", *threads) : 0;
 }
 
 void AddDelayOption(CLI::App& command, std::optional<std::string>& frequency) {

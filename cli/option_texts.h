@@ -21,6 +21,11 @@ void AddCoefficientsOption(CLI::App& command, std::string& file);
 // --output FILE, standard output when not given.
 void AddOutputOption(CLI::App& command, std::string& file, const std::string& what = "output file");
 
+// --threads N, the threads the command computes on (default: one per core); read with
+// ThreadsOption, 0 when not given.
+void AddThreadsOption(CLI::App& command, std::optional<std::string>& threads);
+unsigned ThreadsOptionValue(const std::optional<std::string>& threads);
+
 // --delay FREQ: a signal name or a frequency from 100 to 100000 MHz.
 void AddDelayOption(CLI::App& command, std::optional<std::string>& frequency);
 

@@ -10,6 +10,42 @@ using Traits = std::istream::traits_type;
 
 enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
 
+// What a character other than a line end is to its record.
+enum class Role { kFieldCharacter, kQuote, kSeparator };
+
+struct Step {
+    State state;
+    Role role;
+};
+
+// The one definition of the quoting rules, for the reader and the splitter alike.
+constexpr Step NextStep(State state, char c) {
+    switch (state) {
+        case State::Quoted:
+            if (c == '"') return {State::QuoteInQuoted, Role::kQuote};
+            return {State::Quoted, Role::kFieldCharacter};
+        case State::QuoteInQuoted:
+            if (c == '"') return {State::Quoted, Role::kFieldCharacter};  // a doubled quote
+            break;
+        case State::FieldStart:
+            if (c == '"') return {State::Quoted, Role::kQuote};
+            break;
+        case State::Unquoted:
+            break;
+    }
+    if (c == ',') return {State::FieldStart, Role::kSeparator};
+    return {State::Unquoted, Role::kFieldCharacter};
+}
+
+// What a reader in state `reached` reads next so that it ends up inside quotes or not, as
+// `wanted`, without changing the line count: ",\"" opens a quoted field from any other state,
+// "\"" leaves one.
+std::string_view Closing(State reached, bool wanted) {
+    const bool quoted = reached == State::Quoted;
+    if (quoted == wanted) return {};
+    return wanted ? ",\"" : "\"";
+}
+
 }  // namespace
 
 std::string CsvRecord::FirstFieldsText(std::size_t count) const {
@@ -110,40 +146,14 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
             continue;
         }
         keepInText(c);
-        switch (state) {
-            case State::Quoted:
-                if (c == '"') {
-                    state = State::QuoteInQuoted;
-                } else {
-                    keepInField(c);
-                }
-                continue;
-            case State::QuoteInQuoted:
-                if (c == '"') {  // a doubled quote stands for one
-                    keepInField(c);
-                    state = State::Quoted;
-                    continue;
-                }
-                break;
-            case State::FieldStart:
-                if (c == '"') {
-                    state = State::Quoted;
-                    continue;
-                }
-                break;
-            case State::Unquoted:
-                break;
-        }
-        if (c == ',') {
-            if (!overlong) {
-                record.fieldEnds.push_back(record.text.size() - 1);
-                ++fieldCount;
-                currentField().clear();
-            }
-            state = State::FieldStart;
-        } else {
+        const Step step = NextStep(state, c);
+        state = step.state;
+        if (step.role == Role::kFieldCharacter) {
             keepInField(c);
-            state = State::Unquoted;
+        } else if (step.role == Role::kSeparator && !overlong) {
+            record.fieldEnds.push_back(record.text.size() - 1);
+            ++fieldCount;
+            currentField().clear();
         }
     }
     if (!overlong) {
@@ -153,6 +163,96 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
     record.fields.resize(overlong ? 0 : fieldCount);
     record.overlong = overlong;
     return true;
+}
+
+CsvSplitter::CsvSplitter(std::istream& in, std::size_t firstLine)
+    : buffer_(*in.rdbuf()), block_(std::size_t{1} << 16), nextLine_(firstLine) {}
+
+bool CsvSplitter::Refill() {
+    position_ = 0;
+    const std::streamsize got =
+        buffer_.sgetn(block_.data(), static_cast<std::streamsize>(block_.size()));
+    end_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+    return end_ > 0;
+}
+
+bool CsvSplitter::ReadPiece(CsvPiece& piece, std::size_t maxRecords, std::size_t maxBytes) {
+    piece.text.clear();
+    piece.firstLine = nextLine_;
+    piece.records = 0;
+    while (piece.records < maxRecords && piece.text.size() < maxBytes) {
+        const std::size_t whole = piece.text.size();
+        RecordEnd end = RecordEnd::kNone;
+        try {
+            end = ReadRecord(piece.text);
+        } catch (...) {
+            piece.text.resize(whole);  // the record begun is not whole
+            throw;
+        }
+        if (end == RecordEnd::kNone) break;
+        ++piece.records;
+        if (end == RecordEnd::kOverlong) break;
+    }
+    return piece.records > 0;
+}
+
+// Appends one record with its line end to `text`, following the reader's rules: the same
+// states, the same line ends, the same size limit on the record's text.
+CsvSplitter::RecordEnd CsvSplitter::ReadRecord(std::string& text) {
+    State state = State::FieldStart;
+    bool readAnything = false;
+    std::size_t bytes = 0;
+    bool overlong = false;
+    State stateAtCut = state;
+    auto keep = [&](const char* data, std::size_t count) {
+        if (overlong) return;
+        text.append(data, count);
+        bytes += count;
+        if (bytes > CsvReader::kMaxRecordBytes) {
+            overlong = true;
+            stateAtCut = state;
+        }
+    };
+    for (;;) {
+        if (position_ == end_ && !Refill()) {
+            if (!readAnything) return RecordEnd::kNone;
+            if (overlong) text += Closing(stateAtCut, state == State::Quoted);
+            return overlong ? RecordEnd::kOverlong : RecordEnd::kRecord;
+        }
+        const char* const data = block_.data();
+        std::size_t i = position_;
+        for (; i < end_; ++i) {
+            const char c = data[i];
+            if (c == '\n' || c == '\r') [[unlikely]]
+                break;
+            state = NextStep(state, c).state;
+        }
+        readAnything = readAnything || i > position_;
+        keep(data + position_, i - position_);
+        position_ = i;
+        if (position_ == end_) continue;
+
+        readAnything = true;
+        std::string_view read = "\n";
+        if (data[position_++] == '\r') {
+            read = "\r";
+            if ((position_ < end_ || Refill()) && block_[position_] == '\n') {
+                ++position_;
+                read = "\r\n";
+            }
+        }
+        ++nextLine_;
+        if (state != State::Quoted) {
+            if (overlong) {
+                text += Closing(stateAtCut, false);
+                text += '\n';
+                return RecordEnd::kOverlong;
+            }
+            text += read;
+            return RecordEnd::kRecord;
+        }
+        keep(read.data(), read.size());
+    }
 }
 
 void AppendCsvField(std::string& out, std::string_view value) {

@@ -36,6 +36,10 @@ public:
     static constexpr std::size_t kMaxRecordBytes = 1 << 20;
 
     explicit CsvReader(std::istream& in) : in_(in) {}
+    // A reader of input that continues another after its first lines (a CsvPiece's text): no
+    // byte-order mark is looked for, and its first record is on line `firstLine`.
+    CsvReader(std::istream& in, std::size_t firstLine)
+        : in_(in), atInputStart_(false), nextLine_(firstLine) {}
 
     // False at the end of the input. A record longer than kMaxRecordBytes is read to its end and
     // returned as overlong. A quote still open at the end raises Exception naming the line.
@@ -43,6 +47,8 @@ public:
 
     // The line on which the last record read began (1 for the first).
     std::size_t RecordLine() const { return recordLine_; }
+    // The line on which the next record begins.
+    std::size_t NextLine() const { return nextLine_; }
 
 private:
     // The bytes at the start of the input that begin a byte-order mark without completing it.
@@ -54,6 +60,40 @@ private:
     bool atInputStart_ = true;
     std::size_t nextLine_ = 1;
     std::size_t recordLine_ = 0;
+};
+
+// Whole records of an input, as read, for readers that each read a piece on their own. A record
+// over CsvReader::kMaxRecordBytes keeps only enough of its bytes, and a closing, to be read
+// there as the same overlong record; it ends its piece, since the lines inside it are not kept.
+struct CsvPiece {
+    std::string text;
+    std::size_t firstLine = 1;  // the line of the piece's first record
+    std::size_t records = 0;    // blank records included
+};
+
+// Cuts the rest of an input into pieces: a CsvReader(piece text, piece.firstLine) reads from
+// each piece the records, lines and errors that one CsvReader reads from the whole input. The
+// cutting follows only quotes and line ends, so that it costs far less than reading the fields.
+class CsvSplitter {
+public:
+    // `in` from line `firstLine` on (after a header read with CsvReader, its NextLine()).
+    CsvSplitter(std::istream& in, std::size_t firstLine);
+
+    // The next whole records, until the piece holds `maxRecords` records or at least `maxBytes`
+    // bytes, or ends with an overlong record. False at the end of the input. A read error of the
+    // stream propagates; the records completed before it are in `piece`.
+    bool ReadPiece(CsvPiece& piece, std::size_t maxRecords, std::size_t maxBytes);
+
+private:
+    enum class RecordEnd { kNone, kRecord, kOverlong };
+    RecordEnd ReadRecord(std::string& text);
+    bool Refill();
+
+    std::streambuf& buffer_;
+    std::vector<char> block_;
+    std::size_t position_ = 0;
+    std::size_t end_ = 0;
+    std::size_t nextLine_;
 };
 
 // Appends a field value, in quotes when it holds a comma, a quote or a line end.
