@@ -1,5 +1,7 @@
 #include "formats/csv.h"
 
+#include <algorithm>
+
 #include "platform/exceptions.h"
 
 namespace orvane::formats {
@@ -168,11 +170,19 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
 CsvSplitter::CsvSplitter(std::istream& in, std::size_t firstLine)
     : buffer_(*in.rdbuf()), block_(std::size_t{1} << 16), nextLine_(firstLine) {}
 
+// Takes only what the stream holds read already, and asks it for more only when it holds none:
+// a read error then loses no byte read before it, as it loses none for CsvReader.
 bool CsvSplitter::Refill() {
     position_ = 0;
-    const std::streamsize got =
-        buffer_.sgetn(block_.data(), static_cast<std::streamsize>(block_.size()));
-    end_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+    end_ = 0;
+    std::streamsize held = buffer_.in_avail();
+    if (held <= 0) {
+        if (Traits::eq_int_type(buffer_.sgetc(), Traits::eof())) return false;
+        held = std::max<std::streamsize>(buffer_.in_avail(), 1);
+    }
+    const std::streamsize wanted = std::min(held, static_cast<std::streamsize>(block_.size()));
+    end_ = static_cast<std::size_t>(
+        std::max<std::streamsize>(buffer_.sgetn(block_.data(), wanted), 0));
     return end_ > 0;
 }
 

@@ -2,20 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
+#include "cli/f107_options.h"
 #include "cli/group_delay.h"
 #include "formats/csv.h"
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
 #include "platform/number_text.h"
 #include "support/coefficient_fixture.h"
+#include "support/failing_input.h"
 
 namespace orvane::cli {
 
 using formats::CsvReader;
 namespace {
+
+const std::string kF107Table = ORVANE_TEST_DATA_DIR "/f107_daily.csv.gz";
 
 const CoefficientSet& Coefficients() {
     static const CoefficientSet set = testing::RandomCoefficients(7);
@@ -191,6 +196,148 @@ TEST(RunBatch, AHeaderAloneGivesAHeaderAlone) {
     const Batch batch = RunOn("lat,lon,ut,month,day,f107\n");
     EXPECT_EQ(batch.out, "lat,lon,ut,month,day,f107,tec,error\n");
     EXPECT_EQ(batch.summary.rows, 0u);
+}
+
+// The rows of a receiver's day and of a user's script mixed with every kind of failing row,
+// blank lines, quoted fields over several lines, each line end, and two records over the limit.
+std::string MixedRows(bool lineOfSight) {
+    std::string text = lineOfSight ? "id,time,lat,lon,azimuth,elevation,height,f107,note\r\n"
+                                   : "id,lat,lon,time,ut,month,day,f107,note\r\n";
+    const char* const lineEnds[] = {"\n", "\r\n", "\r"};
+    for (int i = 0; i < 700; ++i) {
+        const std::string lat = std::to_string(-80 + (i * 37) % 160);
+        const std::string lon = std::to_string(-180 + (i * 53) % 360);
+        char time[32];
+        std::snprintf(time, sizeof time, "2017-%02d-%02dT%02d:30Z", 1 + i % 12, 1 + i % 28, i % 24);
+        const std::string id = std::to_string(i);
+        std::string row;
+        if (lineOfSight) {
+            row = id + "," + std::string(time) + "," + lat + "," + lon + "," +
+                  std::to_string(i % 360) + "," + std::to_string(5 + i % 80) + "," +
+                  (i % 4 == 0 ? "120" : "") + "," + (i % 3 == 0 ? "" : "150") + ",n";
+        } else if (i % 2 == 0) {
+            row = id + "," + lat + "," + lon + ",,13.75," + std::to_string(1 + i % 12) + ",4," +
+                  std::to_string(70 + i % 150) + ",n";
+        } else {
+            row = id + "," + lat + "," + lon + "," + std::string(time) + ",,,," +
+                  (i % 3 == 0 ? "" : "99.5") + ",\"a, \"\"quoted\"\"\nnote\"";
+        }
+        switch (i % 23) {
+            case 3:
+                row = id + ",x" + row;
+                break;  // a bad latitude or time
+            case 5:
+                row += ",beyond,\"the header\"";
+                break;
+            case 7:
+                row = id + ",1,2";
+                break;
+            case 11:
+                row = "\n";
+                break;  // a blank line
+            case 13:
+                row = id + ",45,50,2030-01-01T00:00Z,,,,,n";
+                break;  // outside the table
+            default:
+                break;
+        }
+        if (i == 300 || i == 301) row = "\"" + std::string(CsvReader::kMaxRecordBytes, '\n') + "\"";
+        if (i == 500) row = std::string(CsvReader::kMaxRecordBytes + 9, ',');
+        text += row + lineEnds[i % 3];
+    }
+    return text;
+}
+
+struct BatchRun {
+    std::string out;
+    uint64_t rows = 0, failedRows = 0;
+    std::string error;  // the message of an error that stopped the run
+
+    bool operator==(const BatchRun&) const = default;
+};
+
+BatchRun RunIn(std::istream& in, unsigned threads, std::size_t pieceRecords,
+               const std::string& f107Table) {
+    F107OptionTexts texts;
+    texts.table = f107Table;
+    F107Source f107(texts, "aio.bin");
+    BatchSettings settings;
+    settings.frequencyHz = 1575.42e6L;
+    settings.f107 = &f107;
+    settings.threads = threads;
+    settings.pieceRecords = pieceRecords;
+    std::ostringstream out;
+    BatchRun run;
+    try {
+        const BatchSummary summary = RunBatch(in, out, Coefficients(), settings);
+        run.rows = summary.rows;
+        run.failedRows = summary.failedRows;
+    } catch (const std::exception& error) {
+        run.error = error.what();
+    }
+    run.out = out.str();
+    return run;
+}
+
+BatchRun RunText(const std::string& input, unsigned threads, std::size_t pieceRecords,
+                 const std::string& f107Table = kF107Table) {
+    std::istringstream in(input);
+    return RunIn(in, threads, pieceRecords, f107Table);
+}
+
+constexpr unsigned kManyThreads[] = {2, 8};
+constexpr std::size_t kPieceRecords[] = {1, 3, 64, kBatchPieceRecords};
+
+TEST(RunBatchOnThreads, WritesTheTextOfOneThreadInEveryPieceSize) {
+    for (const bool lineOfSight : {false, true}) {
+        const std::string input = MixedRows(lineOfSight);
+        const BatchRun one = RunText(input, 1, kBatchPieceRecords);
+        ASSERT_EQ(one.error, "");
+        EXPECT_GT(one.rows, 600u);
+        EXPECT_GT(one.failedRows, 100u);
+        EXPECT_LT(one.failedRows, one.rows / 2);
+        for (const unsigned threads : kManyThreads) {
+            for (const std::size_t pieceRecords : kPieceRecords) {
+                EXPECT_TRUE(RunText(input, threads, pieceRecords) == one)
+                    << threads << " threads, pieces of " << pieceRecords << " rows";
+            }
+        }
+    }
+}
+
+// The F10.7 table is needed first in the middle of the input and cannot be read; the input ends
+// inside a quoted field; the input cannot be read after its first rows.
+TEST(RunBatchOnThreads, StopsWhereOneThreadStopsWithTheSameRowsWritten) {
+    std::string rows = "lat,lon,time,ut,month,day,f107\n";
+    for (int i = 0; i < 300; ++i) rows += "45,50,,13.75,3,4,125.3\n";
+    const std::string stopping[][2] = {
+        {rows + "45,50,2017-01-01T12:00Z,,,,\n" + rows.substr(31), "missing.csv"},
+        {rows + "45,50,,13.75,3,4,\"125.3\n", kF107Table},
+    };
+    for (const auto& [input, table] : stopping) {
+        const BatchRun one = RunText(input, 1, kBatchPieceRecords, table);
+        ASSERT_NE(one.error, "");
+        for (const unsigned threads : kManyThreads) {
+            for (const std::size_t pieceRecords : kPieceRecords) {
+                EXPECT_TRUE(RunText(input, threads, pieceRecords, table) == one)
+                    << one.error << ": " << threads << " threads, pieces of " << pieceRecords;
+            }
+        }
+    }
+    EXPECT_EQ(RunText(stopping[1][0], 8, 3).error,
+              "line 302: a quoted field is not closed before the end of the input");
+
+    const auto failingRun = [&](unsigned threads, std::size_t pieceRecords) {
+        testing::FailingInput input(rows, rows.size() / 2);
+        return RunIn(input.Stream(), threads, pieceRecords, kF107Table);
+    };
+    const BatchRun one = failingRun(1, kBatchPieceRecords);
+    EXPECT_EQ(one.error, "read error: iostream error");
+    EXPECT_TRUE(one.out.ends_with(",\n")) << one.out;
+    for (const unsigned threads : kManyThreads) {
+        for (const std::size_t pieceRecords : kPieceRecords)
+            EXPECT_TRUE(failingRun(threads, pieceRecords) == one) << threads << " threads";
+    }
 }
 
 }  // namespace

@@ -357,6 +357,29 @@ TEST_F(OrvaneBinary, BatchStreamsBetweenFilesAndStandardStreams) {
         << delay.out;
 }
 
+// The rows are computed on every core unless --threads says otherwise, to the same text.
+TEST_F(OrvaneBinary, BatchWritesTheSameTextOnAnyNumberOfThreads) {
+    std::string input = "id,lat,lon,ut,month,day,f107\r\n";
+    for (int i = 0; i < 5000; ++i) {
+        input += std::to_string(i) + "," + std::to_string(i % 90) + ",50," +
+                 (i % 101 == 0 ? "x" : "13.75") + ",3,4,125.3" + (i % 2 ? "\n" : "\r\n");
+    }
+    const ProgramRun one = Run({"batch", "--threads", "1"}, input);
+    ExpectOneErrorLine(one, 1, "50 of 5000 rows failed (see the error column)");
+    for (const char* threads : {"3", "1024"}) {
+        const ProgramRun many = Run({"batch", "--threads", threads}, input);
+        EXPECT_EQ(many.out, one.out) << threads;
+        EXPECT_EQ(many.err, one.err);
+        EXPECT_EQ(many.exitStatus, one.exitStatus);
+    }
+    EXPECT_EQ(Run({"batch"}, input).out, one.out);
+    for (const char* bad : {"0", "x", "2.5", "1025", "99999999999999999999"}) {
+        ExpectOneErrorLine(Run({"batch", "--threads", bad}, input), 2,
+                           "--threads: '" + std::string(bad) +
+                               "' is not a whole number of threads from 1 to 1024");
+    }
+}
+
 TEST_F(OrvaneBinary, BatchCountsFailedRowsAndExitsWithOne) {
     const ProgramRun run =
         Run({"batch"},

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ios>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "support/failing_input.h"
 
 namespace orvane::formats {
 namespace {
@@ -131,6 +134,104 @@ TEST(CsvReader, SkipsARecordOverTheLimitToItsEnd) {
     }
     // The last record over the limit.
     EXPECT_TRUE(ReadAll("a\n" + atLimit + "x").back().overlong);
+}
+
+// What a reader takes from an input: every record as read, with its line, or the error that
+// stopped it.
+struct ReadOut {
+    std::vector<std::string> records;  // line, overlong, text and fields of each record
+    std::string error;
+
+    void Add(const CsvRecord& record, std::size_t line) {
+        std::string text =
+            std::to_string(line) + (record.overlong ? " overlong " : " ") + record.text + " |";
+        for (const std::string& field : record.fields) text += field + "|";
+        for (const std::size_t end : record.fieldEnds) text += std::to_string(end) + ";";
+        records.push_back(text);
+    }
+    bool operator==(const ReadOut&) const = default;
+};
+
+void ReadRecords(CsvReader& reader, ReadOut& out) {
+    CsvRecord record;
+    try {
+        while (reader.ReadRecord(record)) out.Add(record, reader.RecordLine());
+    } catch (const Exception& error) {
+        out.error = error.Message();
+    }
+}
+
+// The header by a reader of the input, the rest in pieces, each by a reader of its own.
+ReadOut ReadInPieces(const std::string& text, std::size_t maxRecords, std::size_t maxBytes,
+                     std::size_t& pieces) {
+    std::istringstream in(text);
+    CsvReader headerReader(in);
+    ReadOut out;
+    CsvRecord record;
+    if (!headerReader.ReadRecord(record)) return out;
+    out.Add(record, headerReader.RecordLine());
+    CsvSplitter splitter(in, headerReader.NextLine());
+    CsvPiece piece;
+    pieces = 0;
+    while (out.error.empty() && splitter.ReadPiece(piece, maxRecords, maxBytes)) {
+        ++pieces;
+        EXPECT_LE(piece.text.size(), maxBytes + 2 * CsvReader::kMaxRecordBytes);
+        std::istringstream pieceIn(piece.text);
+        CsvReader reader(pieceIn, piece.firstLine);
+        ReadRecords(reader, out);
+    }
+    return out;
+}
+
+TEST(CsvSplitter, PiecesReadAsTheWholeInputReads) {
+    const std::string big(CsvReader::kMaxRecordBytes, 'x');
+    const std::string bigLines = [&] {
+        std::string text = big;
+        for (std::size_t i = 0; i < text.size(); i += 1000) text[i] = i % 3000 == 0 ? '\n' : ',';
+        return text;
+    }();
+    const std::string inputs[] = {
+        "h\n1,2\n3,4\n5,6\n",
+        "h\r\n1\r\n\r\n2\r3\r\r\n4",  // every line end, blank lines, no final line end
+        "h\r1,\"a\r\nb\"\r\n\"c\"\"d\",\"e\"f,g\"h\n\n\"\n\"\r",
+        "\xEF\xBB\xBFh,\"i\"\n\"x\ny\",1\n",
+        "h\n1\n\"open\n2\n",  // a quote open at the end, lines after it
+        "h\n1\nx,\"" + big + "\n2\n",
+        "h\n1\n\"" + bigLines + "\"\n2\n\"" + bigLines + "\",\"" + bigLines + "\"\r\n3\n" + big +
+            "\n4\n",
+        "h\n1\n\"" + big + "\"\"\n\"\n5\n",  // cut inside quotes, a doubled quote at the cut
+        "h\n\"" + big + "\",x",              // overlong at the end, quotes closed
+        "h\n" + big + ",\"x",                // overlong at the end, a quote open
+        "h\n\"" + big + "\n",                // overlong at the end, the quote never closed
+        big + "\n1\n",                       // an overlong header
+    };
+    for (const std::string& input : inputs) {
+        ReadOut whole;
+        {
+            std::istringstream in(input);
+            CsvReader reader(in);
+            ReadRecords(reader, whole);
+        }
+        for (const std::size_t maxRecords : {1u, 2u, 3u, 1000u}) {
+            for (const std::size_t maxBytes :
+                 {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+                std::size_t pieces = 0;
+                const ReadOut pieced = ReadInPieces(input, maxRecords, maxBytes, pieces);
+                EXPECT_EQ(pieced, whole) << input.substr(0, 40) << " in pieces of " << maxRecords
+                                         << " records, " << maxBytes << " bytes";
+            }
+        }
+    }
+}
+
+TEST(CsvSplitter, AReadErrorLeavesTheWholeRecordsBeforeItInThePiece) {
+    testing::FailingInput in("1,2\n3,\"4\n5\"\n6,7\n", 15);
+    CsvSplitter splitter(in.Stream(), 2);
+    CsvPiece piece;
+    EXPECT_THROW(splitter.ReadPiece(piece, 100, 1000), std::ios_base::failure);
+    EXPECT_EQ(piece.text, "1,2\n3,\"4\n5\"\n");
+    EXPECT_EQ(piece.firstLine, 2u);
+    EXPECT_EQ(piece.records, 2u);
 }
 
 TEST(CsvRecord, FirstFieldsTextCutsOrPads) {
