@@ -1,7 +1,7 @@
 // Throughput of `orvane batch`: rows per second through RunBatch on a generated 1-million-row
-// CSV input, in memory and from a file on disk to a file on disk; the same with a receiver's
-// rows (an ISO 8601 time, azimuth and elevation, F10.7 given or from the table); and the pieces
-// of one row.
+// CSV input, in memory (on 1 and on 8 threads) and from a file on disk to a file on disk; the same
+// with a receiver's rows (an ISO 8601 time, azimuth and elevation, F10.7 given or from the table);
+// and the pieces of one row.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -88,6 +88,32 @@ void BM_BatchInMemory(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BatchInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same rows on 1 thread (record by record) and on 8 (pieces of rows on the thread pool,
+// written in order): the ratio of their rows/s is what the threads gain.
+void BM_BatchOnThreads(benchmark::State& state) {
+    const std::string& input = GeneratedInput();
+    orvane::cli::BatchSettings settings;
+    settings.threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        std::istringstream in(input);
+        std::ostringstream out;
+        const orvane::cli::BatchSummary summary =
+            orvane::cli::RunBatch(in, out, Coefficients(), settings);
+        benchmark::DoNotOptimize(summary);
+        if (summary.rows != kRows) state.SkipWithError("not every row was read");
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(kRows) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BatchOnThreads)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // Rows with a time, azimuth and elevation: slant TEC at the pierce point of each line of sight,
 // with F10.7 from the f107 column (argument 1) or from the shipped table (0).

@@ -37,6 +37,7 @@ struct IonexOptions {
     std::string interval = "2";
     std::string output;
     std::string coefficientFile = kCoefficientFileName;
+    std::optional<std::string> threads;
 };
 
 constexpr const char* kIonexExamples = R"(Examples:
@@ -158,7 +159,8 @@ std::vector<IonexDay> PlanDays(const IonexOptions& options, F107Source& f107) {
 }
 
 void WriteIonexDay(const IonexDay& day, int interval, const CoefficientSet& coefficients,
-                   Progress& progress, std::size_t mapsBefore, std::size_t allMaps) {
+                   unsigned threads, Progress& progress, std::size_t mapsBefore,
+                   std::size_t allMaps) {
     const IonexHeader header = Header(day.date, day.f107, interval);
     AtomicOutputFile out(day.output);
     const TecGridEvaluator grid(coefficients, Nodes(kLatitudes), Nodes(kLongitudes), day.date.month,
@@ -166,8 +168,8 @@ void WriteIonexDay(const IonexDay& day, int interval, const CoefficientSet& coef
     out.Stream() << IonexHeaderText(header);
     for (int map = 0; map < header.mapCount; ++map) {
         const float ut = static_cast<float>(static_cast<long double>(map) * interval / 3600.0L);
-        const std::vector<long double> tec = grid.EvaluateAt(ut);
-        out.Stream() << IonexMapText(header, map, tec);
+        const std::vector<long double> tec = grid.EvaluateAt(ut, threads);
+        out.Stream() << IonexMapText(header, map, tec, threads);
         progress.Update(mapsBefore + static_cast<std::size_t>(map + 1), allMaps);
     }
     out.Stream() << IonexEndText();
@@ -176,6 +178,7 @@ void WriteIonexDay(const IonexDay& day, int interval, const CoefficientSet& coef
 
 void RunIonex(const IonexOptions& options) {
     const int interval = IntervalSeconds(options.interval);
+    const unsigned threads = ThreadsOptionValue(options.threads);
     F107Source f107(options.f107, options.coefficientFile);
     const std::vector<IonexDay> days = PlanDays(options, f107);
     const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
@@ -183,7 +186,7 @@ void RunIonex(const IonexOptions& options) {
     Progress progress(days.size() > 1 ? "ionex maps of " + std::to_string(days.size()) + " days"
                                       : "ionex maps");
     for (std::size_t i = 0; i < days.size(); ++i)
-        WriteIonexDay(days[i], interval, coefficients, progress, i * mapsPerDay,
+        WriteIonexDay(days[i], interval, coefficients, threads, progress, i * mapsPerDay,
                       days.size() * mapsPerDay);
 }
 
@@ -208,6 +211,7 @@ void AddIonexCommand(CLI::App& app) {
         ->type_name("HOURS");
     AddOutputOption(*command, options->output);
     AddCoefficientsOption(*command, options->coefficientFile);
+    AddThreadsOption(*command, options->threads);
     command->footer(kIonexExamples);
     command->callback([options] { RunIonex(*options); });
 }

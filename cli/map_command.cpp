@@ -1,7 +1,9 @@
 // `orvane map`: TEC over the globe at one date, UT and F10.7, as CSV (lat,lon,tec) or as a PNG
 // world map.
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "model/coefficients.h"
 #include "model/tec_grid.h"
 #include "platform/atomic_output.h"
+#include "platform/ordered_jobs.h"
+#include "platform/thread_pool.h"
 
 namespace orvane::cli {
 
@@ -36,6 +40,7 @@ struct MapOptions {
     std::string format = "csv";
     std::string output;
     std::string coefficientFile = kCoefficientFileName;
+    std::optional<std::string> threads;
 };
 
 constexpr const char* kMapExamples = R"(Examples:
@@ -47,18 +52,40 @@ The grid runs from latitude 90 to -90 and from longitude -180 to 180; the steps 
 Poleward of 70 degrees the model holds its values at +-70.
 )";
 
-// Written a latitude row at a time, so that a fine grid needs no second copy as one text.
+// Written a latitude row at a time, so that a fine grid needs no second copy as one text; the
+// rows are formatted on the thread pool, a few per thread at once, and written in order.
 void WriteMapCsv(std::ostream& out, const TecGridEvaluator& grid,
-                 const std::vector<long double>& tec) {
+                 const std::vector<long double>& tec, unsigned threads) {
     out << "lat,lon,tec\n";
-    std::size_t i = 0;
-    for (float lat : grid.Latitudes()) {
-        const std::string latText = FloatText(lat) + ',';
-        std::string row;
-        for (float lon : grid.Longitudes())
-            row += latText + FloatText(lon) + ',' + TecText(tec[i++]) + '\n';
-        out << row;
-    }
+    const std::span<const float> latitudes = grid.Latitudes();
+    std::vector<std::string> longitudeTexts;
+    for (const float lon : grid.Longitudes()) longitudeTexts.push_back(',' + FloatText(lon) + ',');
+    struct Row {
+        std::size_t index = 0;
+        std::string text;
+    };
+    std::size_t nextRow = 0;
+    const unsigned workers = WorkerCount(threads, latitudes.size());
+    RunInOrder<Row>(
+        workers, std::size_t{4} * workers,
+        [&](Row& row) {
+            row.index = nextRow;
+            return nextRow++ < latitudes.size();
+        },
+        [&](Row& row) {
+            const std::string latText = FloatText(latitudes[row.index]);
+            std::size_t i = row.index * longitudeTexts.size();
+            for (const std::string& lonText : longitudeTexts) {
+                row.text += latText;
+                row.text += lonText;
+                row.text += TecText(tec[i++]);
+                row.text += '\n';
+            }
+        },
+        [&](Row& row) {
+            out << row.text;
+            return static_cast<bool>(out);  // the write error is reported on commit
+        });
 }
 
 std::string MapTitle(const ModelTime& time, const F107Choice& f107, const F107Source& source) {
@@ -72,6 +99,7 @@ void RunMap(const MapOptions& options) {
             "--format ionex: an IONEX file holds at least two maps; 'orvane ionex' writes a day of "
             "them");
     }
+    const unsigned threads = ThreadsOptionValue(options.threads);
     const ModelTime time = ReadTimeOptions(options.time);
     const CalendarDate date = *time.date;
     const float ut = time.ut;
@@ -100,8 +128,9 @@ void RunMap(const MapOptions& options) {
     std::vector<long double> tec;
     {
         Progress progress("map");
-        tec = grid.EvaluateAt(
-            ut, 0, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
+        tec = grid.EvaluateAt(ut, threads, [&](std::size_t done, std::size_t total) {
+            progress.Update(done, total);
+        });
     }
     if (png) {
         MapPicture picture;
@@ -111,7 +140,7 @@ void RunMap(const MapOptions& options) {
         picture.tec.assign(tec.begin(), tec.end());
         out.Stream() << MapPng(picture);
     } else {
-        WriteMapCsv(out.Stream(), grid, tec);
+        WriteMapCsv(out.Stream(), grid, tec, threads);
     }
     out.Commit();
 }
@@ -137,6 +166,7 @@ void AddMapCommand(CLI::App& app) {
         ->type_name("FORMAT");
     AddOutputOption(*command, options->output);
     AddCoefficientsOption(*command, options->coefficientFile);
+    AddThreadsOption(*command, options->threads);
     command->footer(kMapExamples);
     command->callback([options] { RunMap(*options); });
 }

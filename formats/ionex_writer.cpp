@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 #include "platform/exceptions.h"
+#include "platform/thread_pool.h"
 
 namespace orvane::formats {
 
@@ -114,34 +116,61 @@ std::string IonexHeaderText(const IonexHeader& h) {
     return out;
 }
 
-std::string IonexMapText(const IonexHeader& header, int index, std::span<const long double> tec) {
+namespace {
+
+// One latitude row of a map: its "LAT/LON1/LON2/DLON/H" record and its values.
+std::string MapRowText(const IonexHeader& header, std::size_t row,
+                       std::span<const long double> tec) {
     const IonexAxis& latitude = header.latitude;
     const IonexAxis& longitude = header.longitude;
+    const std::size_t columns = longitude.NodeCount();
+    std::string out =
+        Record(Formatted("  %6.1f%6.1f%6.1f%6.1f%6.1f", latitude.Node(row), longitude.first,
+                         longitude.last, longitude.step, header.height),
+               "LAT/LON1/LON2/DLON/H");
+    for (std::size_t column = 0; column < columns; ++column) {
+        const long double value = tec[row * columns + column];
+        const long double tenths = std::round(10.0L * value);
+        if (!(tenths >= 0) || tenths > kLargestValue || tenths == kMissingValue) {
+            throw Exception(
+                "TEC " + Formatted("%.2Lf", value) + " TECU at latitude " +
+                Formatted("%.1f", latitude.Node(row)) + ", longitude " +
+                Formatted("%.1f", longitude.Node(column)) +
+                " cannot be written to IONEX: its values are 0 to 9999.9 TECU in steps of 0.1, "
+                "and 999.9 is the mark of a missing value");
+        }
+        out += Formatted("%5lld", static_cast<long long>(tenths));
+        if ((column + 1) % kValuesPerLine == 0 || column + 1 == columns) out += '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string IonexMapText(const IonexHeader& header, int index, std::span<const long double> tec,
+                         unsigned threads) {
     const int mapNumber = index + 1;
-    const std::size_t rows = latitude.NodeCount(), columns = longitude.NodeCount();
-    if (tec.size() != rows * columns) throw Exception("an IONEX map needs one value per grid node");
+    const std::size_t rows = header.latitude.NodeCount();
+    if (tec.size() != rows * header.longitude.NodeCount())
+        throw Exception("an IONEX map needs one value per grid node");
+    // The rows side by side; every row runs, so that the first row that fails is the one
+    // reported, whatever the threads.
+    std::vector<std::string> rowTexts(rows);
+    std::vector<std::exception_ptr> rowErrors(rows);
+    RunJobs(rows, threads, [&](std::size_t row) {
+        try {
+            rowTexts[row] = MapRowText(header, row, tec);
+        } catch (...) {
+            rowErrors[row] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& error : rowErrors) {
+        if (error) std::rethrow_exception(error);
+    }
     std::string out;
     out += Record(Formatted("%6d", mapNumber), "START OF TEC MAP");
     out += Record(EpochFields(IonexEpoch(header, index)), "EPOCH OF CURRENT MAP");
-    for (std::size_t row = 0; row < rows; ++row) {
-        out += Record(Formatted("  %6.1f%6.1f%6.1f%6.1f%6.1f", latitude.Node(row), longitude.first,
-                                longitude.last, longitude.step, header.height),
-                      "LAT/LON1/LON2/DLON/H");
-        for (std::size_t column = 0; column < columns; ++column) {
-            const long double value = tec[row * columns + column];
-            const long double tenths = std::round(10.0L * value);
-            if (!(tenths >= 0) || tenths > kLargestValue || tenths == kMissingValue) {
-                throw Exception(
-                    "TEC " + Formatted("%.2Lf", value) + " TECU at latitude " +
-                    Formatted("%.1f", latitude.Node(row)) + ", longitude " +
-                    Formatted("%.1f", longitude.Node(column)) +
-                    " cannot be written to IONEX: its values are 0 to 9999.9 TECU in steps of 0.1, "
-                    "and 999.9 is the mark of a missing value");
-            }
-            out += Formatted("%5lld", static_cast<long long>(tenths));
-            if ((column + 1) % kValuesPerLine == 0 || column + 1 == columns) out += '\n';
-        }
-    }
+    for (const std::string& rowText : rowTexts) out += rowText;
     out += Record(Formatted("%6d", mapNumber), "END OF TEC MAP");
     return out;
 }

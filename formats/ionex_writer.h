@@ -47,8 +47,11 @@ std::string IonexHeaderText(const IonexHeader& header);
 // the header's epochs, axes and height: `tec` holds the map row by row (latitude nodes), each row
 // over the longitude nodes, in TECU. Each value is written as round(10 * TEC);
 // a value that IONEX cannot hold raises Exception: negative or not finite, beyond the I5 field
-// (over 9999.9 TECU), or 999.9 TECU, whose 9999 is the mark of a missing value.
-std::string IonexMapText(const IonexHeader& header, int index, std::span<const long double> tec);
+// (over 9999.9 TECU), or 999.9 TECU, whose 9999 is the mark of a missing value (the first such
+// value of the map is named). The rows are formatted on up to `threads` threads of the pool (0:
+// one per core), to the same text.
+std::string IonexMapText(const IonexHeader& header, int index, std::span<const long double> tec,
+                         unsigned threads = 1);
 
 // The closing "END OF FILE" record.
 std::string IonexEndText();

@@ -5,7 +5,8 @@
 # the medians.
 #   ORVANE_BENCH_REPETITIONS  repetitions of each benchmark (default 5)
 #   ORVANE_BENCH_FILTER       regular expression of the benchmarks to run (default: all)
-#   ORVANE_BENCH_PROGRAMS     the programs to run, by name (default: all, e.g. "grid_bench")
+#   ORVANE_BENCH_PROGRAMS     the programs to run, by name (default: all, e.g. "grid_bench";
+#                             "batch_threads" is the whole-process batch run, bench/batch_threads.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,9 +19,15 @@ filter=${ORVANE_BENCH_FILTER:-.}
 programs=${ORVANE_BENCH_PROGRAMS:-$(cd build/release/bench && ls ./*_bench | xargs -n1 basename)}
 echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 for program in $programs; do
+    [ "$program" != batch_threads ] || continue
     echo "== $program"
     "build/release/bench/$program" --benchmark_repetitions="$repetitions" \
         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
         --benchmark_filter="$filter" 2>&1 | grep -E '_median|^Load Average' || true
 done
+# `orvane batch` as a whole process at 10 million rows, on 1 and on 8 threads.
+if [ -z "${ORVANE_BENCH_PROGRAMS:-}" ] || [[ " $programs " == *" batch_threads "* ]]; then
+    echo "== batch_threads"
+    bash bench/batch_threads.sh build/release
+fi
 echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"

@@ -39,13 +39,16 @@ struct Source {
                 return true;
             },
             [&](Item& item) {
-                if (item.index == failWork) throw std::runtime_error("work " + std::to_string(item.index));
-                std::this_thread::sleep_for(std::chrono::microseconds(item.index % 7 == 0 ? 300 : 10));
+                if (item.index == failWork)
+                    throw std::runtime_error("work " + std::to_string(item.index));
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(item.index % 7 == 0 ? 300 : 10));
                 item.square = item.index * item.index;
             },
             [&](Item& item) {
                 --held;
-                if (item.index == failPut) throw std::runtime_error("put " + std::to_string(item.index));
+                if (item.index == failPut)
+                    throw std::runtime_error("put " + std::to_string(item.index));
                 EXPECT_EQ(item.square, item.index * item.index);
                 put.push_back(item.index);
                 return item.index != stopAt;
@@ -75,7 +78,7 @@ TEST(RunInOrder, PutsEveryItemInTheOrderTakenHoldingNoMoreThanAllowed) {
 
 TEST(RunInOrder, AnErrorStopsAfterEveryItemBeforeIt) {
     const struct {
-        std::size_t Source::* where;
+        std::size_t Source::*where;
         std::string message;
     } cases[] = {
         {&Source::failTake, "take 57"},
