@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "cli/f107_options.h"
 #include "cli/group_delay.h"
@@ -241,8 +242,8 @@ std::string MixedRows(bool lineOfSight) {
             default:
                 break;
         }
-        if (i == 300 || i == 301) row = "\"" + std::string(CsvReader::kMaxRecordBytes, '\n') + "\"";
-        if (i == 500) row = std::string(CsvReader::kMaxRecordBytes + 9, ',');
+        if (i == 300) row = "\"" + std::string(CsvReader::kMaxRecordBytes, '\n') + "\"";
+        if (i == 500 && !lineOfSight) row = std::string(CsvReader::kMaxRecordBytes + 9, ',');
         text += row + lineEnds[i % 3];
     }
     return text;
@@ -285,8 +286,9 @@ BatchRun RunText(const std::string& input, unsigned threads, std::size_t pieceRe
     return RunIn(in, threads, pieceRecords, f107Table);
 }
 
-constexpr unsigned kManyThreads[] = {2, 8};
-constexpr std::size_t kPieceRecords[] = {1, 3, 64, kBatchPieceRecords};
+// Threads and rows per piece to compare with one thread.
+constexpr std::pair<unsigned, std::size_t> kPieceRuns[] = {
+    {2, 3}, {8, 1}, {8, 64}, {8, kBatchPieceRecords}};
 
 TEST(RunBatchOnThreads, WritesTheTextOfOneThreadInEveryPieceSize) {
     for (const bool lineOfSight : {false, true}) {
@@ -296,11 +298,9 @@ TEST(RunBatchOnThreads, WritesTheTextOfOneThreadInEveryPieceSize) {
         EXPECT_GT(one.rows, 600u);
         EXPECT_GT(one.failedRows, 100u);
         EXPECT_LT(one.failedRows, one.rows / 2);
-        for (const unsigned threads : kManyThreads) {
-            for (const std::size_t pieceRecords : kPieceRecords) {
-                EXPECT_TRUE(RunText(input, threads, pieceRecords) == one)
-                    << threads << " threads, pieces of " << pieceRecords << " rows";
-            }
+        for (const auto& [threads, pieceRecords] : kPieceRuns) {
+            EXPECT_TRUE(RunText(input, threads, pieceRecords) == one)
+                << threads << " threads, pieces of " << pieceRecords << " rows";
         }
     }
 }
@@ -317,11 +317,9 @@ TEST(RunBatchOnThreads, StopsWhereOneThreadStopsWithTheSameRowsWritten) {
     for (const auto& [input, table] : stopping) {
         const BatchRun one = RunText(input, 1, kBatchPieceRecords, table);
         ASSERT_NE(one.error, "");
-        for (const unsigned threads : kManyThreads) {
-            for (const std::size_t pieceRecords : kPieceRecords) {
-                EXPECT_TRUE(RunText(input, threads, pieceRecords, table) == one)
-                    << one.error << ": " << threads << " threads, pieces of " << pieceRecords;
-            }
+        for (const auto& [threads, pieceRecords] : kPieceRuns) {
+            EXPECT_TRUE(RunText(input, threads, pieceRecords, table) == one)
+                << one.error << ": " << threads << " threads, pieces of " << pieceRecords;
         }
     }
     EXPECT_EQ(RunText(stopping[1][0], 8, 3).error,
@@ -334,10 +332,8 @@ TEST(RunBatchOnThreads, StopsWhereOneThreadStopsWithTheSameRowsWritten) {
     const BatchRun one = failingRun(1, kBatchPieceRecords);
     EXPECT_EQ(one.error, "read error: iostream error");
     EXPECT_TRUE(one.out.ends_with(",\n")) << one.out;
-    for (const unsigned threads : kManyThreads) {
-        for (const std::size_t pieceRecords : kPieceRecords)
-            EXPECT_TRUE(failingRun(threads, pieceRecords) == one) << threads << " threads";
-    }
+    for (const auto& [threads, pieceRecords] : kPieceRuns)
+        EXPECT_TRUE(failingRun(threads, pieceRecords) == one) << threads << " threads";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ios>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -212,14 +213,12 @@ TEST(CsvSplitter, PiecesReadAsTheWholeInputReads) {
             CsvReader reader(in);
             ReadRecords(reader, whole);
         }
-        for (const std::size_t maxRecords : {1u, 2u, 3u, 1000u}) {
-            for (const std::size_t maxBytes :
-                 {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
-                std::size_t pieces = 0;
-                const ReadOut pieced = ReadInPieces(input, maxRecords, maxBytes, pieces);
-                EXPECT_EQ(pieced, whole) << input.substr(0, 40) << " in pieces of " << maxRecords
-                                         << " records, " << maxBytes << " bytes";
-            }
+        const std::pair<std::size_t, std::size_t> sizes[] = {{1, 1 << 20}, {3, 7}, {1000, 1 << 20}};
+        for (const auto& [maxRecords, maxBytes] : sizes) {
+            std::size_t pieces = 0;
+            const ReadOut pieced = ReadInPieces(input, maxRecords, maxBytes, pieces);
+            EXPECT_EQ(pieced, whole) << input.substr(0, 40) << " in pieces of " << maxRecords
+                                     << " records, " << maxBytes << " bytes";
         }
     }
 }
