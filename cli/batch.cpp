@@ -319,8 +319,8 @@ void ComputePiece(BatchPiece& piece, const HeaderLayout& layout, const Coefficie
     if (!piece.stopError) piece.stopError = piece.inputError;
 }
 
-// Pieces of the input cut on the calling thread, computed on the pool's threads and written in
-// the input's order; a few pieces per thread are held at once.
+// Pieces of the input, cut one at a time by whichever thread is free, computed on the pool's
+// threads side by side and written in the input's order; two pieces per thread are held at once.
 BatchSummary RunBatchInPieces(CsvReader& headerReader, std::istream& in, std::ostream& out,
                               const HeaderLayout& layout, const CoefficientSet& coefficients,
                               const BatchSettings& settings) {
