@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/form_scale.h"
 #include "model/tec_model.h"
+#include "platform/decimal_separator.h"
 #include "platform/float_store.h"
 #include "platform/number_text.h"
 

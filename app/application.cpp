@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/number_text.h"
+#include "platform/decimal_separator.h"
 
 namespace orvane {
 

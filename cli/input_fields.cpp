@@ -30,15 +30,4 @@ int32_t ReadIntegerField(std::string_view name, std::string_view text) {
     }
 }
 
-ModelInputs ReadModelInputs(const InputTexts& texts, const InputNames& names) {
-    ModelInputs inputs;
-    inputs.longitude = ReadFloatField(names.longitude, texts.longitude);
-    inputs.ut = ReadFloatField(names.ut, texts.ut);
-    inputs.latitude = ReadFloatField(names.latitude, texts.latitude);
-    inputs.f107 = ReadFloatField(names.f107, texts.f107);
-    inputs.month = ReadIntegerField(names.month, texts.month);
-    inputs.day = ReadIntegerField(names.day, texts.day);
-    return inputs;
-}
-
 }  // namespace orvane::cli

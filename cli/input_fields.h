@@ -1,5 +1,5 @@
-// The six model inputs read from texts by the rules of the window's fields, with "." as the
-// decimal separator: floats through ParseFloatText rounded to 32 bits, month and day through
+// Model inputs read from texts by the rules of the window's fields, with "." as the decimal
+// separator: floats through ParseFloatText rounded to 32 bits, month and day through
 // ParseIntegerText.
 #pragma once
 
@@ -20,17 +20,5 @@ float ReadFloatField(std::string_view name, std::string_view text);
 
 // An integer field, with errors named the same way.
 int32_t ReadIntegerField(std::string_view name, std::string_view text);
-
-// The texts of the six inputs and the names under which errors report them.
-struct InputTexts {
-    std::string_view latitude, longitude, ut, month, day, f107;
-};
-struct InputNames {
-    std::string_view latitude, longitude, ut, month, day, f107;
-};
-
-// Converts the six texts in the window's order (longitude, ut, latitude, f107, month, day), so
-// that the first bad field in that order is the one reported.
-ModelInputs ReadModelInputs(const InputTexts& texts, const InputNames& names);
 
 }  // namespace orvane::cli

@@ -26,14 +26,16 @@ FactorModel RandomStart(uint64_t seed) {
     for (Table table : kTables) {
         Eigen::MatrixXd& values = model.Of(table);
         for (Eigen::Index c = 0; c < values.cols(); ++c)
-            for (Eigen::Index r = 0; r < values.rows(); ++r) values(r, c) = 0.5 + Uniform(generator);
+            for (Eigen::Index r = 0; r < values.rows(); ++r)
+                values(r, c) = 0.5 + Uniform(generator);
     }
     return model;
 }
 
 std::string RmsText(double squaredError, std::size_t count) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.4f", std::sqrt(std::max(squaredError, 0.0) / static_cast<double>(count)));
+    std::snprintf(text, sizeof text, "%.4f",
+                  std::sqrt(std::max(squaredError, 0.0) / static_cast<double>(count)));
     return text;
 }
 
@@ -69,7 +71,8 @@ double Stretch(FactorModel& model, const Eigen::VectorXd& before, const NormalEq
 // up met without a weight so large that it would hold the model in place. The penalty is bounded
 // from above by (y - max(y0, c + s))^2, which touches it at y0.
 NormalEquations ClampAwareEquations(const FitProblem& problem, const std::vector<double>& values,
-                                    const std::vector<double>& weights, std::vector<double>& floorShift) {
+                                    const std::vector<double>& weights,
+                                    std::vector<double>& floorShift) {
     std::vector<double> targets = values;
     const std::size_t levels = problem.grid.fluxes.size();
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -84,8 +87,9 @@ NormalEquations ClampAwareEquations(const FitProblem& problem, const std::vector
 }
 
 double ClampedError(const FitProblem& problem, const FactorModel& model) {
-    return WeightedClampedSquaredError(ModelOnGrid(model, problem.grid, problem.bases), problem.grid,
-                                       problem.fittedTimes, problem.weights, problem.bases.fluxWeight);
+    return WeightedClampedSquaredError(ModelOnGrid(model, problem.grid, problem.bases),
+                                       problem.grid, problem.fittedTimes, problem.weights,
+                                       problem.bases.fluxWeight);
 }
 
 struct StartResult {
@@ -94,9 +98,11 @@ struct StartResult {
     std::vector<double> weights;
 };
 
-StartResult FitFromStart(const FitProblem& problem, const AlternatingOptions& options, uint64_t seed, double ridge,
+StartResult FitFromStart(const FitProblem& problem, const AlternatingOptions& options,
+                         uint64_t seed, double ridge,
                          const std::function<void(int, const FactorModel&)>& afterSweep) {
-    StartResult r{RandomStart(seed), BuildNormalEquations(problem.grid, problem.bases, problem.fittedTimes),
+    StartResult r{RandomStart(seed),
+                  BuildNormalEquations(problem.grid, problem.bases, problem.fittedTimes),
                   problem.weights};
     double step = kFirstStretch;
     std::vector<double> floorShift(problem.floorLevels.empty() ? 0 : problem.grid.Size(), 0.0);
@@ -107,7 +113,8 @@ StartResult FitFromStart(const FitProblem& problem, const AlternatingOptions& op
         if (sweep >= kClampFirstSweep && sweep % kClampEvery == 0) {
             const std::vector<double> values = ModelOnGrid(r.model, problem.grid, problem.bases);
             if (options.emphasis.strength > 0 && sweep >= options.emphasis.firstSweep)
-                r.weights = EmphasisedWeights(problem.weights, values, problem.grid.tec, options.emphasis);
+                r.weights =
+                    EmphasisedWeights(problem.weights, values, problem.grid.tec, options.emphasis);
             r.normal = ClampAwareEquations(problem, values, r.weights, floorShift);
         }
         if (afterSweep) afterSweep(sweep, r.model);
@@ -121,25 +128,28 @@ AlternatingResult FitAlternating(const FitProblem& problem, const AlternatingOpt
                                  const ProgressSink& progress) {
     std::size_t count = 0;
     for (bool fitted : problem.fittedTimes) count += fitted;
-    count *= problem.grid.latitudes.size() * problem.grid.longitudes.size() * problem.grid.fluxes.size();
+    count *=
+        problem.grid.latitudes.size() * problem.grid.longitudes.size() * problem.grid.fluxes.size();
     const double ridge = options.relativeRidge * static_cast<double>(count);
     const auto starts = static_cast<std::size_t>(std::max(options.starts, 1));
     std::vector<StartResult> results(starts);
     std::vector<double> objectives(starts), errors(starts);
     RunJobs(starts, static_cast<unsigned>(options.threads), [&](std::size_t start) {
         const uint64_t seed = options.seed * 1000003u + start;
-        results[start] = FitFromStart(problem, options, seed, ridge, [&](int sweep, const FactorModel& model) {
-            if (!progress || (sweep % 250 != 0 && sweep != options.sweeps)) return;
-            progress("start " + std::to_string(start + 1) + "/" + std::to_string(starts) + ", sweep " +
-                     std::to_string(sweep) + "/" + std::to_string(options.sweeps) + ": fitted RMS " +
-                     RmsText(ClampedError(problem, model), count) + " TECU");
-        });
+        results[start] =
+            FitFromStart(problem, options, seed, ridge, [&](int sweep, const FactorModel& model) {
+                if (!progress || (sweep % 250 != 0 && sweep != options.sweeps)) return;
+                progress("start " + std::to_string(start + 1) + "/" + std::to_string(starts) +
+                         ", sweep " + std::to_string(sweep) + "/" + std::to_string(options.sweeps) +
+                         ": fitted RMS " + RmsText(ClampedError(problem, model), count) + " TECU");
+            });
         errors[start] = ClampedError(problem, results[start].model);
         objectives[start] = errors[start] + ridge * SquaredNorm(results[start].model);
     });
     AlternatingResult result;
     for (std::size_t start = 1; start < starts; ++start)
-        if (objectives[start] < objectives[result.bestStart]) result.bestStart = static_cast<int>(start);
+        if (objectives[start] < objectives[result.bestStart])
+            result.bestStart = static_cast<int>(start);
     result.model = results[result.bestStart].model;
     result.normal = results[result.bestStart].normal;
     result.weights = results[result.bestStart].weights;

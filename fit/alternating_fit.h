@@ -24,7 +24,7 @@ struct AlternatingOptions {
     double relativeRidge = 1e-7;  // rho = relativeRidge * fitted points
     uint64_t seed = 1;
     int threads = 1;
-    RelativeEmphasis emphasis;    // re-weighting towards small relative errors
+    RelativeEmphasis emphasis;  // re-weighting towards small relative errors
 };
 
 // The grid, its axis weights and which (date, UT) slices are fitted.
@@ -50,7 +50,7 @@ struct AlternatingResult {
     double squaredError = 0;          // of the clamped model on the fitted points
     double ridge = 0;                 // rho used
     std::vector<double> startErrors;  // squared error reached by each start
-    std::vector<double> weights;      // the point weights of `normal` (the problem's, or emphasised)
+    std::vector<double> weights;  // the point weights of `normal` (the problem's, or emphasised)
 };
 
 // Progress lines for the user (from any thread; never affects the result).

@@ -15,7 +15,9 @@ constexpr ModelInputs kNeutralInputs{0.0f, 0.0f, 12.0f, 100.0f, 6, 15};
 // node of that number onto node 0.
 void AddWeights(Eigen::MatrixXd& weights, Eigen::Index row, const GridPosition& position,
                 int storedNodes, int periodicNodes) {
-    const auto column = [&](int node) { return periodicNodes > 0 && node == periodicNodes ? 0 : node; };
+    const auto column = [&](int node) {
+        return periodicNodes > 0 && node == periodicNodes ? 0 : node;
+    };
     const int index = position.index;
     if (index == storedNodes - 1) {
         weights(row, column(index)) += 1.0;
@@ -30,7 +32,8 @@ template <typename Value, typename Locate>
 Eigen::MatrixXd AxisWeights(const std::vector<Value>& values, int storedNodes, int freeNodes,
                             Locate locate) {
     const int periodicNodes = storedNodes == freeNodes ? 0 : freeNodes;
-    Eigen::MatrixXd weights = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(values.size()), freeNodes);
+    Eigen::MatrixXd weights =
+        Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(values.size()), freeNodes);
     for (std::size_t i = 0; i < values.size(); ++i) {
         ModelInputs inputs = kNeutralInputs;
         const GridPosition position = locate(inputs, values[i]);
@@ -57,12 +60,12 @@ AxisBases BuildAxisBases(const ReferenceGrid& grid) {
         in.ut = v;
         return LocateInputs(in).UtPosition;
     });
-    bases.season = AxisWeights(grid.dates, kSeasonNodes, kFreeSeasonNodes,
-                               [](ModelInputs in, MonthDay date) {
-                                   in.month = date.month;
-                                   in.day = date.day;
-                                   return LocateInputs(in).SeasonPosition;
-                               });
+    bases.season =
+        AxisWeights(grid.dates, kSeasonNodes, kFreeSeasonNodes, [](ModelInputs in, MonthDay date) {
+            in.month = date.month;
+            in.day = date.day;
+            return LocateInputs(in).SeasonPosition;
+        });
     bases.flux.resize(static_cast<Eigen::Index>(grid.fluxes.size()), kFluxBasis);
     bases.fluxWeight = Eigen::VectorXd::Ones(static_cast<Eigen::Index>(grid.fluxes.size()));
     for (std::size_t i = 0; i < grid.fluxes.size(); ++i) {

@@ -16,7 +16,8 @@ double Percentile(const std::vector<double>& sorted, double p) {
 }
 
 // The smallest value below which the weights of the sorted (value, weight) pairs reach a share p.
-double WeightedPercentile(const std::vector<std::pair<double, double>>& sorted, double total, double p) {
+double WeightedPercentile(const std::vector<std::pair<double, double>>& sorted, double total,
+                          double p) {
     double sum = 0;
     for (const auto& [value, weight] : sorted) {
         sum += weight;
@@ -55,7 +56,8 @@ ErrorSummary SummariseErrors(const std::vector<double>& model, const std::vector
 }
 
 ErrorSummary SummariseErrors(const std::vector<double>& model, const std::vector<double>& reference,
-                             const std::vector<std::size_t>& points, const std::vector<double>& weights) {
+                             const std::vector<std::size_t>& points,
+                             const std::vector<double>& weights) {
     ErrorSummary summary;
     summary.count = points.size();
     double squares = 0, sum = 0, referenceSum = 0, total = 0, relativeTotal = 0;

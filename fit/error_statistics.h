@@ -22,6 +22,7 @@ ErrorSummary SummariseErrors(const std::vector<double>& model, const std::vector
 // and percentiles of the weighted distribution of relative errors. `count` stays the number of
 // points.
 ErrorSummary SummariseErrors(const std::vector<double>& model, const std::vector<double>& reference,
-                             const std::vector<std::size_t>& points, const std::vector<double>& weights);
+                             const std::vector<std::size_t>& points,
+                             const std::vector<double>& weights);
 
 }  // namespace orvane::fit

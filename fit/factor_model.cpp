@@ -8,11 +8,16 @@ Eigen::MatrixXd& FactorModel::Of(Table table) {
 
 const Eigen::MatrixXd& FactorModel::Of(Table table) const {
     switch (table) {
-        case Table::kFlux: return flux;
-        case Table::kLongitude: return longitude;
-        case Table::kLatitude: return latitude;
-        case Table::kSeason: return season;
-        case Table::kUt: return ut;
+        case Table::kFlux:
+            return flux;
+        case Table::kLongitude:
+            return longitude;
+        case Table::kLatitude:
+            return latitude;
+        case Table::kSeason:
+            return season;
+        case Table::kUt:
+            return ut;
     }
     return ut;
 }
@@ -26,7 +31,8 @@ TermFactors ComputeTermFactors(const FactorModel& model, const NormalEquations& 
         const auto ut = model.ut.col(UtProfileOf(k));
         const auto season = model.season.col(SeasonProfileOf(k));
         for (int tn = 0; tn < kFreeUtNodes; ++tn)
-            for (int sn = 0; sn < kFreeSeasonNodes; ++sn) f.time(TimeNode(tn, sn), k) = ut(tn) * season(sn);
+            for (int sn = 0; sn < kFreeSeasonNodes; ++sn)
+                f.time(TimeNode(tn, sn), k) = ut(tn) * season(sn);
     }
     f.longitude = model.longitude;
     f.flux = model.flux;
@@ -42,8 +48,8 @@ Eigen::VectorXd SpatialProfile(const TermFactors& factors, int term) {
     for (int a = 0; a < kFreeLatitudeNodes; ++a)
         for (int o = 0; o < kFreeLongitudeNodes; ++o)
             for (int e = 0; e < kFluxBasis; ++e)
-                profile(SpatialNode(a, o, e)) = factors.latitude(a, term) *
-                                                factors.longitude(o, term) * factors.flux(e, term);
+                profile(SpatialNode(a, o, e)) =
+                    factors.latitude(a, term) * factors.longitude(o, term) * factors.flux(e, term);
     return profile;
 }
 
@@ -63,8 +69,10 @@ Eigen::MatrixXd TimeNodesWithSeasonProfile(const Eigen::VectorXd& season) {
 
 double SquaredError(const FactorModel& model, const NormalEquations& normal) {
     const TermFactors f = ComputeTermFactors(model, normal);
-    const double modelSquares =
-        f.latitudeGram.cwiseProduct(f.longitudeGram).cwiseProduct(f.timeGram).cwiseProduct(f.fluxGram).sum();
+    const double modelSquares = f.latitudeGram.cwiseProduct(f.longitudeGram)
+                                    .cwiseProduct(f.timeGram)
+                                    .cwiseProduct(f.fluxGram)
+                                    .sum();
     const Eigen::MatrixXd projectedOnTime = normal.projected * f.time;  // spatial nodes x terms
     double cross = 0;
     for (int k = 0; k < kTerms; ++k) cross += SpatialProfile(f, k).dot(projectedOnTime.col(k));

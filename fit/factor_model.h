@@ -1,6 +1,6 @@
 // The model's five tables as real numbers on their free nodes, in units where the sum of the
-// 120 products is TEC in TECU and the flux factor is e0 (F10.7 - 60) / 180 + e1 (240 - F10.7) / 180.
-// One column per profile: the UT table has a column per u, the season table per (u, s), the
+// 120 products is TEC in TECU and the flux factor is e0 (F10.7 - 60) / 180 + e1 (240 - F10.7) /
+// 180. One column per profile: the UT table has a column per u, the season table per (u, s), the
 // latitude table per (u, s, l), the longitude and flux tables per term (u, s, l, g).
 #pragma once
 
@@ -11,14 +11,20 @@
 
 namespace orvane::fit {
 
-inline constexpr int kSeasonProfiles = kUtTerms * kSeasonTerms;           // 12
+inline constexpr int kSeasonProfiles = kUtTerms * kSeasonTerms;             // 12
 inline constexpr int kLatitudeProfiles = kSeasonProfiles * kLatitudeTerms;  // 60
 inline constexpr int kTerms = kTermCount;                                   // 120
 
 // Term k = ((u * 4 + s) * 5 + l) * 2 + g uses these profile columns.
-inline int UtProfileOf(int term) { return term / (kTerms / kUtTerms); }
-inline int SeasonProfileOf(int term) { return term / (kLatitudeTerms * kLongitudeTerms); }
-inline int LatitudeProfileOf(int term) { return term / kLongitudeTerms; }
+inline int UtProfileOf(int term) {
+    return term / (kTerms / kUtTerms);
+}
+inline int SeasonProfileOf(int term) {
+    return term / (kLatitudeTerms * kLongitudeTerms);
+}
+inline int LatitudeProfileOf(int term) {
+    return term / kLongitudeTerms;
+}
 
 enum class Table { kFlux, kLongitude, kLatitude, kSeason, kUt };
 inline constexpr Table kTables[] = {Table::kFlux, Table::kLongitude, Table::kLatitude,
@@ -55,11 +61,13 @@ Eigen::MatrixXd TimeNodesWithSeasonProfile(const Eigen::VectorXd& season);
 // The sum of squared differences between the model and the fitted grid points.
 double SquaredError(const FactorModel& model, const NormalEquations& normal);
 
-inline constexpr int kParameterCount = kFreeUtNodes * kUtTerms + kFreeSeasonNodes * kSeasonProfiles +
+inline constexpr int kParameterCount = kFreeUtNodes * kUtTerms +
+                                       kFreeSeasonNodes * kSeasonProfiles +
                                        kFreeLatitudeNodes * kLatitudeProfiles +
                                        kFreeLongitudeNodes * kTerms + kFluxBasis * kTerms;  // 2760
 
-// The tables as one vector (table by table in the order of kTables, each column by column), and back.
+// The tables as one vector (table by table in the order of kTables, each column by column), and
+// back.
 Eigen::VectorXd PackTables(const FactorModel& model);
 FactorModel UnpackTables(const Eigen::VectorXd& parameters);
 

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <algorithm>
 #include <cmath>
 
@@ -20,11 +19,14 @@ namespace {
 template <typename Value>
 std::size_t AxisPosition(const std::vector<Value>& axis, const Value& value, const char* what) {
     const auto found = std::find(axis.begin(), axis.end(), value);
-    if (found == axis.end()) throw Exception(std::string("The reference grid has no ") + what + " needed for the pictures");
+    if (found == axis.end())
+        throw Exception(std::string("The reference grid has no ") + what +
+                        " needed for the pictures");
     return static_cast<std::size_t>(found - axis.begin());
 }
 
-double Orvane(const CoefficientSet& c, float lat, float lon, float ut, float f107, int month, int day) {
+double Orvane(const CoefficientSet& c, float lat, float lon, float ut, float f107, int month,
+              int day) {
     return static_cast<double>(EvaluateTec(c, LocateInputs({lat, lon, ut, f107, month, day})));
 }
 
@@ -34,8 +36,9 @@ std::vector<char> Png(const QImage& image) {
 }
 
 QString MonthName(int month) {
-    static const char* names[] = {"January", "February", "March",     "April",   "May",      "June",
-                                  "July",    "August",   "September", "October", "November", "December"};
+    static const char* names[] = {"January",   "February", "March",    "April",
+                                  "May",       "June",     "July",     "August",
+                                  "September", "October",  "November", "December"};
     return month >= 1 && month <= 12 ? names[month - 1] : QString::number(month);
 }
 
@@ -47,7 +50,8 @@ QString MomentText(const MapMoment& m) {
         .arg(static_cast<double>(m.f107));
 }
 
-std::vector<PictureFile> Maps(const ReferenceGrid& grid, const CoefficientSet& c, const MapMoment& m) {
+std::vector<PictureFile> Maps(const ReferenceGrid& grid, const CoefficientSet& c,
+                              const MapMoment& m) {
     const std::size_t date = AxisPosition(grid.dates, MonthDay{m.month, m.day}, "date");
     const std::size_t time = grid.TimeIndex(date, AxisPosition(grid.uts, m.ut, "UT"));
     const std::size_t flux = AxisPosition(grid.fluxes, m.f107, "F10.7 value");
@@ -59,7 +63,8 @@ std::vector<PictureFile> Maps(const ReferenceGrid& grid, const CoefficientSet& c
     for (std::size_t a = 0; a < grid.latitudes.size(); ++a)
         for (std::size_t o = 0; o < grid.longitudes.size(); ++o) {
             const double reference = grid.tec[grid.Index(a, o, time, flux)];
-            const double model = Orvane(c, grid.latitudes[a], grid.longitudes[o], m.ut, m.f107, m.month, m.day);
+            const double model =
+                Orvane(c, grid.latitudes[a], grid.longitudes[o], m.ut, m.f107, m.month, m.day);
             iri.values.push_back(reference);
             orvane.values.push_back(model);
             difference.values.push_back(model - reference);
@@ -67,7 +72,8 @@ std::vector<PictureFile> Maps(const ReferenceGrid& grid, const CoefficientSet& c
     const double top = std::max(*std::max_element(iri.values.begin(), iri.values.end()),
                                 *std::max_element(orvane.values.begin(), orvane.values.end()));
     double largestDifference = 0;
-    for (double d : difference.values) largestDifference = std::max(largestDifference, std::fabs(d));
+    for (double d : difference.values)
+        largestDifference = std::max(largestDifference, std::fabs(d));
     MapPictureStyle style;
     style.valueLabel = "vertical TEC (TECU)";
     style.minimum = 0;
@@ -76,9 +82,11 @@ std::vector<PictureFile> Maps(const ReferenceGrid& grid, const CoefficientSet& c
     const QString moment = MomentText(m);
     std::vector<PictureFile> files;
     style.title = "IRI-2020, " + moment;
-    files.push_back({"fit-map-iri.png", "IRI-2020 vertical TEC, " + moment.toStdString(), Png(DrawLatLonMap(iri, style))});
+    files.push_back({"fit-map-iri.png", "IRI-2020 vertical TEC, " + moment.toStdString(),
+                     Png(DrawLatLonMap(iri, style))});
     style.title = "ORVANE 4 (fitted aio.bin), " + moment;
-    files.push_back({"fit-map-orvane.png", "ORVANE 4 with the fitted aio.bin, " + moment.toStdString(),
+    files.push_back({"fit-map-orvane.png",
+                     "ORVANE 4 with the fitted aio.bin, " + moment.toStdString(),
                      Png(DrawLatLonMap(orvane, style))});
     style.title = "ORVANE 4 minus IRI-2020, " + moment;
     style.valueLabel = "difference (TECU)";
@@ -101,13 +109,19 @@ PictureFile Curves(const ReferenceGrid& grid, const CoefficientSet& c, const Cur
     int which = 0;
     for (float f107 : {lowFlux, highFlux}) {
         const std::size_t flux = AxisPosition(grid.fluxes, f107, "F10.7 value");
-        LineSeries iri{QString("IRI-2020, F10.7 %1").arg(static_cast<double>(f107)), {}, {}, colours[which][0]};
+        LineSeries iri{QString("IRI-2020, F10.7 %1").arg(static_cast<double>(f107)),
+                       {},
+                       {},
+                       colours[which][0]};
         for (std::size_t h = 0; h < grid.uts.size(); ++h) {
             iri.x.push_back(grid.uts[h]);
             iri.y.push_back(grid.tec[grid.Index(a, o, grid.TimeIndex(date, h), flux)]);
         }
         // The model is piecewise linear in UT between nodes 2 h apart: drawn every quarter hour.
-        LineSeries model{QString("ORVANE 4, F10.7 %1").arg(static_cast<double>(f107)), {}, {}, colours[which][1]};
+        LineSeries model{QString("ORVANE 4, F10.7 %1").arg(static_cast<double>(f107)),
+                         {},
+                         {},
+                         colours[which][1]};
         for (int quarter = 0; quarter < 96; ++quarter) {
             const float ut = static_cast<float>(quarter) / 4;
             model.x.push_back(ut);
@@ -131,20 +145,25 @@ PictureFile Curves(const ReferenceGrid& grid, const CoefficientSet& c, const Cur
     style.xTickStep = 3;
     style.yMinimum = 0;
     return {"fit-diurnal-" + place.name + ".png",
-            "Diurnal TEC at " + where.toStdString() + ", " + std::to_string(day) + " " + MonthName(month).toStdString() +
-                ", F10.7 " + std::to_string(static_cast<int>(lowFlux)) + " and " + std::to_string(static_cast<int>(highFlux)),
+            "Diurnal TEC at " + where.toStdString() + ", " + std::to_string(day) + " " +
+                MonthName(month).toStdString() + ", F10.7 " +
+                std::to_string(static_cast<int>(lowFlux)) + " and " +
+                std::to_string(static_cast<int>(highFlux)),
             Png(DrawLinePlot(series, style))};
 }
 
 }  // namespace
 
-std::vector<PictureFile> DrawFitPictures(const ReferenceGrid& grid, const CoefficientSet& coefficients,
-                                         const MapMoment& moment, const std::vector<CurvePlace>& places,
-                                         float lowFlux, float highFlux) {
+std::vector<PictureFile> DrawFitPictures(const ReferenceGrid& grid,
+                                         const CoefficientSet& coefficients,
+                                         const MapMoment& moment,
+                                         const std::vector<CurvePlace>& places, float lowFlux,
+                                         float highFlux) {
     EnsurePaintingApplication();
     std::vector<PictureFile> files = Maps(grid, coefficients, moment);
     for (const CurvePlace& place : places)
-        files.push_back(Curves(grid, coefficients, place, moment.month, moment.day, lowFlux, highFlux));
+        files.push_back(
+            Curves(grid, coefficients, place, moment.month, moment.day, lowFlux, highFlux));
     return files;
 }
 

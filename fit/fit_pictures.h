@@ -27,8 +27,10 @@ struct CurvePlace {
 };
 
 // Points not on the grid are rejected (orvane::Exception); ORVANE values come from EvaluateTec.
-std::vector<PictureFile> DrawFitPictures(const ReferenceGrid& grid, const CoefficientSet& coefficients,
-                                         const MapMoment& moment, const std::vector<CurvePlace>& places,
-                                         float lowFlux, float highFlux);
+std::vector<PictureFile> DrawFitPictures(const ReferenceGrid& grid,
+                                         const CoefficientSet& coefficients,
+                                         const MapMoment& moment,
+                                         const std::vector<CurvePlace>& places, float lowFlux,
+                                         float highFlux);
 
 }  // namespace orvane::fit

@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/atomic_output.h"
 #include "fit/axis_bases.h"
 #include "fit/fit_report.h"
 #include "fit/grid_evaluation.h"
 #include "fit/holdout.h"
 #include "fit/model_on_grid.h"
-#include "platform/exceptions.h"
 #include "fit/normal_equations.h"
 #include "fit/quantisation.h"
 #include "fit/run_files.h"
 #include "fit/solar_cycle_weights.h"
+#include "platform/atomic_output.h"
+#include "platform/exceptions.h"
 
 namespace orvane::fit {
 
@@ -25,8 +25,8 @@ double Rms(double squaredError, std::size_t count) {
     return count == 0 ? 0 : std::sqrt(std::max(squaredError, 0.0) / static_cast<double>(count));
 }
 
-std::vector<std::size_t> PointsWhere(const ReferenceGrid& grid, const std::vector<bool>& fittedTimes,
-                                     bool fitted) {
+std::vector<std::size_t> PointsWhere(const ReferenceGrid& grid,
+                                     const std::vector<bool>& fittedTimes, bool fitted) {
     std::vector<std::size_t> points;
     for (std::size_t i = 0; i < grid.Size(); ++i) {
         const std::size_t time = (i / grid.fluxes.size()) % grid.TimeCount();
@@ -35,16 +35,20 @@ std::vector<std::size_t> PointsWhere(const ReferenceGrid& grid, const std::vecto
     return points;
 }
 
-std::array<int, kTableCount> LargestIntegers(const FactorModel& model, const std::array<double, kTableCount>& scales) {
+std::array<int, kTableCount> LargestIntegers(const FactorModel& model,
+                                             const std::array<double, kTableCount>& scales) {
     std::array<int, kTableCount> largest{};
     for (std::size_t t = 0; t < kTableCount; ++t)
-        largest[t] = static_cast<int>(std::lround(model.Of(kTables[t]).cwiseAbs().maxCoeff() * scales[t]));
+        largest[t] =
+            static_cast<int>(std::lround(model.Of(kTables[t]).cwiseAbs().maxCoeff() * scales[t]));
     return largest;
 }
 
 // The share of the days each level stands for, or equal shares without a daily flux file.
 std::vector<double> LevelSharesOf(const ReferenceGrid& grid, const std::string& dailyFlux) {
-    if (dailyFlux.empty()) return std::vector<double>(grid.fluxes.size(), 1.0 / static_cast<double>(grid.fluxes.size()));
+    if (dailyFlux.empty())
+        return std::vector<double>(grid.fluxes.size(),
+                                   1.0 / static_cast<double>(grid.fluxes.size()));
     return LevelShares(grid.fluxes, ReadDailyMeanFlux(dailyFlux));
 }
 
@@ -58,13 +62,16 @@ std::string Figure(double value) {
 
 FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) {
     const auto began = std::chrono::steady_clock::now();
-    const auto say = [&](const std::string& line) { if (progress) progress(line); };
+    const auto say = [&](const std::string& line) {
+        if (progress) progress(line);
+    };
     if (!(options.weightPower >= 0 && options.weightScale > 0)) {
         throw Exception("The weight (s / (s + TEC))^p needs p >= 0 and s > 0");
     }
     const RelativeEmphasis& emphasis = options.fit.emphasis;
     if (!(emphasis.strength >= 0 && emphasis.width > 0 && emphasis.floorTec > 0)) {
-        throw Exception("The re-weighting towards small relative errors needs lambda >= 0, tau > 0 and c > 0");
+        throw Exception(
+            "The re-weighting towards small relative errors needs lambda >= 0, tau > 0 and c > 0");
     }
     if (!(options.floor >= 0 && options.floorMargin >= 0 && options.floorWeight > 0)) {
         throw Exception("The floor needs a floor >= 0, a margin >= 0 and a weight > 0");
@@ -83,9 +90,11 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
     result.levelWeights = result.levelShares;
     for (double& w : result.levelWeights) w *= static_cast<double>(grid.fluxes.size());
     AxisBases bases = BuildAxisBases(grid);
-    for (std::size_t f = 0; f < grid.fluxes.size(); ++f) bases.fluxWeight(static_cast<Eigen::Index>(f)) = result.levelWeights[f];
+    for (std::size_t f = 0; f < grid.fluxes.size(); ++f)
+        bases.fluxWeight(static_cast<Eigen::Index>(f)) = result.levelWeights[f];
     result.pointWeights.resize(grid.Size());
-    for (std::size_t i = 0; i < grid.Size(); ++i) result.pointWeights[i] = result.levelWeights[i % grid.fluxes.size()];
+    for (std::size_t i = 0; i < grid.Size(); ++i)
+        result.pointWeights[i] = result.levelWeights[i % grid.fluxes.size()];
     result.fittedTimes = FittedTimes(grid, options.holdoutEvery);
     std::vector<bool> heldOutTimes(result.fittedTimes.size());
     for (std::size_t t = 0; t < heldOutTimes.size(); ++t) heldOutTimes[t] = !result.fittedTimes[t];
@@ -93,23 +102,28 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
     const auto heldOutPoints = PointsWhere(grid, result.fittedTimes, false);
     result.fittedPoints = fittedPoints.size();
     result.heldOutPoints = heldOutPoints.size();
-    if (fittedPoints.empty()) throw Exception("Reference file '" + options.reference + "': every time slice is held out");
-    say(std::to_string(grid.Size()) + " grid points: " + std::to_string(result.fittedPoints) + " fitted, " +
-        std::to_string(result.heldOutPoints) + " held out");
+    if (fittedPoints.empty())
+        throw Exception("Reference file '" + options.reference + "': every time slice is held out");
+    say(std::to_string(grid.Size()) + " grid points: " + std::to_string(result.fittedPoints) +
+        " fitted, " + std::to_string(result.heldOutPoints) + " held out");
 
     // The fit's own grid: the reference, and the floor's F10.7 levels when there is a floor.
     std::vector<bool> floorLevels(grid.fluxes.size(), false);
     const double floorTarget = options.floor + options.floorMargin;
-    const ReferenceGrid fitGrid = options.floor > 0 ? WithFloorLevels(grid, floorTarget, floorLevels) : grid;
+    const ReferenceGrid fitGrid =
+        options.floor > 0 ? WithFloorLevels(grid, floorTarget, floorLevels) : grid;
     AxisBases fitBases = BuildAxisBases(fitGrid);
     for (std::size_t f = 0, data = 0; f < fitGrid.fluxes.size(); ++f)
-        fitBases.fluxWeight(static_cast<Eigen::Index>(f)) = floorLevels[f] ? options.floorWeight : result.levelWeights[data++];
+        fitBases.fluxWeight(static_cast<Eigen::Index>(f)) =
+            floorLevels[f] ? options.floorWeight : result.levelWeights[data++];
     std::vector<double> weights(fitGrid.Size());
     for (std::size_t i = 0; i < fitGrid.Size(); ++i)
         weights[i] = floorLevels[i % fitGrid.fluxes.size()]
                          ? 0.0
-                         : std::pow(options.weightScale / (options.weightScale + fitGrid.tec[i]), options.weightPower);
-    const FitProblem problem{fitGrid, fitBases, result.fittedTimes, weights, floorLevels, floorTarget};
+                         : std::pow(options.weightScale / (options.weightScale + fitGrid.tec[i]),
+                                    options.weightPower);
+    const FitProblem problem{fitGrid, fitBases,    result.fittedTimes,
+                             weights, floorLevels, floorTarget};
     const AlternatingResult fit = FitAlternating(problem, options.fit, progress);
     for (double error : fit.startErrors) result.startRms.push_back(Rms(error, result.fittedPoints));
     result.bestStart = fit.bestStart;
@@ -123,11 +137,14 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
         double penalty = 0;
         for (std::size_t i = 0; i < values.size(); ++i) {
             const std::size_t f = i % fitGrid.fluxes.size();
-            if (!floorLevels[f] || !result.fittedTimes[(i / fitGrid.fluxes.size()) % fitGrid.TimeCount()]) continue;
+            if (!floorLevels[f] ||
+                !result.fittedTimes[(i / fitGrid.fluxes.size()) % fitGrid.TimeCount()])
+                continue;
             const double below = std::max(0.0, floorTarget - values[i]);
             penalty += options.floorWeight * below * below;
         }
-        return WeightedClampedSquaredError(values, fitGrid, result.fittedTimes, fit.weights, fitBases.fluxWeight) +
+        return WeightedClampedSquaredError(values, fitGrid, result.fittedTimes, fit.weights,
+                                           fitBases.fluxWeight) +
                penalty;
     };
     result.realFittedRms = Rms(clampedError(fit.model, result.fittedTimes), result.fittedPoints);
@@ -136,12 +153,13 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
         Figure(result.realHeldOutRms) + " TECU");
 
     QuantisedTables quantised =
-        Quantise(fit.model, fit.normal, fit.ridge, options.recoveryRounds,
-                 weightedError);
+        Quantise(fit.model, fit.normal, fit.ridge, options.recoveryRounds, weightedError);
     result.scales = quantised.scales;
     result.largestInteger = LargestIntegers(quantised.model, quantised.scales);
-    result.roundedFittedRms = Rms(clampedError(quantised.rounded, result.fittedTimes), result.fittedPoints);
-    result.recoveredFittedRms = Rms(clampedError(quantised.model, result.fittedTimes), result.fittedPoints);
+    result.roundedFittedRms =
+        Rms(clampedError(quantised.rounded, result.fittedTimes), result.fittedPoints);
+    result.recoveredFittedRms =
+        Rms(clampedError(quantised.model, result.fittedTimes), result.fittedPoints);
     say("int16 tables: fitted RMS " + Figure(result.roundedFittedRms) + " TECU after rounding, " +
         Figure(result.recoveredFittedRms) + " TECU after recovery");
 
@@ -154,28 +172,35 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
     result.fitted = SummariseErrors(result.modelTec, grid.tec, fittedPoints);
     result.heldOut = SummariseErrors(result.modelTec, grid.tec, heldOutPoints);
     result.all = SummariseErrors(result.modelTec, grid.tec, allPoints);
-    result.weightedFitted = SummariseErrors(result.modelTec, grid.tec, fittedPoints, result.pointWeights);
-    result.weightedHeldOut = SummariseErrors(result.modelTec, grid.tec, heldOutPoints, result.pointWeights);
+    result.weightedFitted =
+        SummariseErrors(result.modelTec, grid.tec, fittedPoints, result.pointWeights);
+    result.weightedHeldOut =
+        SummariseErrors(result.modelTec, grid.tec, heldOutPoints, result.pointWeights);
     result.weightedAll = SummariseErrors(result.modelTec, grid.tec, allPoints, result.pointWeights);
     say("scanning the file for its smallest TEC");
-    result.floorScan = ScanFloor(DecodeCoefficients(bytes), options.denseFloorScan, options.fit.threads);
+    result.floorScan =
+        ScanFloor(DecodeCoefficients(bytes), options.denseFloorScan, options.fit.threads);
     say("smallest TEC " + Figure(result.floorScan.minimum) + " TECU over " +
         std::to_string(result.floorScan.points) + " inputs");
     if (options.floor > 0 && !(result.floorScan.minimum >= options.floor)) {
         const ModelInputs& at = result.floorScan.where;
-        throw Exception("The fit falls to " + Figure(result.floorScan.minimum) + " TECU, below the floor of " +
-                        Figure(options.floor) + " TECU (first at latitude " + Figure(at.latitude) +
-                        ", longitude " + Figure(at.longitude) + ", UT " + Figure(at.ut) + " h, month " +
+        throw Exception("The fit falls to " + Figure(result.floorScan.minimum) +
+                        " TECU, below the floor of " + Figure(options.floor) +
+                        " TECU (first at latitude " + Figure(at.latitude) + ", longitude " +
+                        Figure(at.longitude) + ", UT " + Figure(at.ut) + " h, month " +
                         std::to_string(at.month) + ", day " + std::to_string(at.day) + ", F10.7 " +
                         Figure(at.f107) + "); a larger --floor-weight or --floor-margin holds it");
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     say("file: fitted RMS " + Figure(result.fitted.rms) + " TECU, held out " +
-        Figure(result.heldOut.rms) + " TECU, bias " + Figure(result.all.bias) + " TECU; weighted by the "
-        "solar cycle: held-out RMS " + Figure(result.weightedHeldOut.rms) + " TECU, bias " +
-        Figure(result.weightedHeldOut.bias) + " TECU, median relative error " +
-        Figure(result.weightedHeldOut.relative50) + " %");
-    output.Stream().write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        Figure(result.heldOut.rms) + " TECU, bias " + Figure(result.all.bias) +
+        " TECU; weighted by the "
+        "solar cycle: held-out RMS " +
+        Figure(result.weightedHeldOut.rms) + " TECU, bias " + Figure(result.weightedHeldOut.bias) +
+        " TECU, median relative error " + Figure(result.weightedHeldOut.relative50) + " %");
+    output.Stream().write(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<std::streamsize>(bytes.size()));
     output.Stream().flush();
     if (report) {
         report->Stream() << FitReportText(result, options);

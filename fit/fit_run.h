@@ -16,12 +16,12 @@ namespace orvane::fit {
 struct FitRunOptions {
     std::string reference;
     std::string column = "tec_20200km";  // the reference's TEC column
-    std::string dailyFlux;     // daily F10.7 file whose 81-day means weight the levels; empty: alike
+    std::string dailyFlux;  // daily F10.7 file whose 81-day means weight the levels; empty: alike
     std::string output;
-    std::string report;        // empty: no report
-    std::string command;       // the command line, quoted in the report
-    AlternatingOptions fit;    // its `threads` is the thread count of every step
-    int holdoutEvery = 10;     // every n-th (date, UT) slice is held out for validation; 0: none
+    std::string report;      // empty: no report
+    std::string command;     // the command line, quoted in the report
+    AlternatingOptions fit;  // its `threads` is the thread count of every step
+    int holdoutEvery = 10;   // every n-th (date, UT) slice is held out for validation; 0: none
     int recoveryRounds = 3;
     // Weight (s / (s + TEC))^p of each point's squared error; p = 0 weighs all alike.
     double weightScale = 20;
@@ -36,14 +36,14 @@ struct FitRunOptions {
 
 struct FitRunResult {
     std::size_t fittedPoints = 0, heldOutPoints = 0;
-    std::vector<double> startRms;   // fitted RMS reached by each start (real-valued tables)
+    std::vector<double> startRms;  // fitted RMS reached by each start (real-valued tables)
     int bestStart = 0;
     double ridge = 0;
     double realFittedRms = 0, realHeldOutRms = 0;  // real-valued tables, the fitter's arithmetic
     double roundedFittedRms = 0;                   // straight after rounding
     double recoveredFittedRms = 0;                 // after recovering the rounding loss
     std::array<double, kTableCount> scales{};
-    std::array<int, kTableCount> largestInteger{};           // per table, kTables order
+    std::array<int, kTableCount> largestInteger{};  // per table, kTables order
     // Share of the days each F10.7 level stands for, and the weight of its points (mean 1).
     std::vector<double> levelShares, levelWeights;
     // The written file through LocateInputs and EvaluateTec; unweighted and weighted by level.

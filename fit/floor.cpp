@@ -125,4 +125,28 @@ FloorScan ScanFloor(const CoefficientSet& coefficients, bool dense, int threads)
     return scan;
 }
 
+SmallestTecMap MapSmallestTec(const CoefficientSet& coefficients, std::vector<float> latitudes,
+                              std::vector<float> longitudes, int threads) {
+    // The tied last nodes (UT 25 h, next mid-January) repeat the first, so they are left out.
+    const Axes corners = CornerAxes();
+    const std::vector<float> uts(corners.uts.begin(), corners.uts.end() - 1);
+    SmallestTecMap map{std::move(latitudes), std::move(longitudes), {}};
+    map.values.assign(map.latitudes.size() * map.longitudes.size(),
+                      std::numeric_limits<double>::infinity());
+    RunJobs(map.latitudes.size(), static_cast<unsigned>(threads), [&](std::size_t a) {
+        for (std::size_t o = 0; o < map.longitudes.size(); ++o) {
+            double& smallest = map.values[a * map.longitudes.size() + o];
+            for (const MonthDay& date : corners.dates)
+                for (float ut : uts)
+                    for (float f107 : {kFloorLowestFlux, kFloorHighestFlux}) {
+                        const ModelInputs inputs{map.latitudes[a], map.longitudes[o], ut, f107,
+                                                 date.month,       date.day};
+                        smallest = std::min(smallest, static_cast<double>(EvaluateTec(
+                                                          coefficients, LocateInputs(inputs))));
+                    }
+        }
+    });
+    return map;
+}
+
 }  // namespace orvane::fit

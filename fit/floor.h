@@ -41,4 +41,15 @@ struct FloorScan {
 // F10.7 60 and 300).
 FloorScan ScanFloor(const CoefficientSet& coefficients, bool dense, int threads);
 
+// The smallest TEC over every UT, date and F10.7 from 60 to 300 at each place of a latitude x
+// longitude grid. At a fixed place the term sum is multilinear in the UT and season fractions
+// and linear in F10.7, so that smallest value is the smallest over the UT and season nodes and
+// the two ends of the F10.7 range: exact, not sampled.
+struct SmallestTecMap {
+    std::vector<float> latitudes, longitudes;
+    std::vector<double> values;  // one row per latitude, each one value per longitude
+};
+SmallestTecMap MapSmallestTec(const CoefficientSet& coefficients, std::vector<float> latitudes,
+                              std::vector<float> longitudes, int threads);
+
 }  // namespace orvane::fit

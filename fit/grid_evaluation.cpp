@@ -14,11 +14,11 @@ std::vector<double> EvaluateOnGrid(const CoefficientSet& coefficients, const Ref
             for (std::size_t d = 0; d < grid.dates.size(); ++d)
                 for (std::size_t h = 0; h < grid.uts.size(); ++h)
                     for (std::size_t f = 0; f < grid.fluxes.size(); ++f) {
-                        const ModelInputs inputs{grid.latitudes[a], grid.longitudes[o], grid.uts[h],
-                                                 grid.fluxes[f],    grid.dates[d].month,
-                                                 grid.dates[d].day};
-                        tec[grid.Index(a, o, grid.TimeIndex(d, h), f)] = static_cast<double>(
-                            EvaluateTec(coefficients, LocateInputs(inputs)));
+                        const ModelInputs inputs{grid.latitudes[a],   grid.longitudes[o],
+                                                 grid.uts[h],         grid.fluxes[f],
+                                                 grid.dates[d].month, grid.dates[d].day};
+                        tec[grid.Index(a, o, grid.TimeIndex(d, h), f)] =
+                            static_cast<double>(EvaluateTec(coefficients, LocateInputs(inputs)));
                     }
     });
     return tec;

@@ -12,7 +12,8 @@
 namespace orvane::fit {
 
 // Values in the grid's storage order.
-std::vector<double> ModelOnGrid(const FactorModel& model, const ReferenceGrid& grid, const AxisBases& bases);
+std::vector<double> ModelOnGrid(const FactorModel& model, const ReferenceGrid& grid,
+                                const AxisBases& bases);
 
 // Sum over the points of the fitted time slices of (max(model, 0) - TEC)^2: the error of the
 // calculator, which clamps negative sums at zero.
@@ -22,7 +23,8 @@ double ClampedSquaredError(const std::vector<double>& model, const ReferenceGrid
 // The same with a weight per point (in the grid's storage order) times the weight of its F10.7
 // level.
 double WeightedClampedSquaredError(const std::vector<double>& model, const ReferenceGrid& grid,
-                                   const std::vector<bool>& fittedTimes, const std::vector<double>& weights,
+                                   const std::vector<bool>& fittedTimes,
+                                   const std::vector<double>& weights,
                                    const Eigen::VectorXd& fluxWeight);
 
 }  // namespace orvane::fit

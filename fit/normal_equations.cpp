@@ -9,14 +9,16 @@ using Eigen::Index;
 // The grid's values at one time index, projected on the spatial nodes.
 Eigen::VectorXd ProjectSlice(const ReferenceGrid& grid, const std::vector<double>& values,
                              const AxisBases& bases, std::size_t time) {
-    const Index lats = bases.latitude.rows(), lons = bases.longitude.rows(), fluxes = bases.flux.rows();
+    const Index lats = bases.latitude.rows(), lons = bases.longitude.rows(),
+                fluxes = bases.flux.rows();
     // Flux first, then longitude, then latitude: each step shrinks the slice.
     Eigen::MatrixXd byFlux(lats * lons, kFluxBasis);
     for (Index a = 0; a < lats; ++a)
         for (Index o = 0; o < lons; ++o) {
             Eigen::VectorXd slice(fluxes);
             for (Index f = 0; f < fluxes; ++f)
-                slice(f) = bases.fluxWeight(f) * values[grid.Index(a, o, time, static_cast<std::size_t>(f))];
+                slice(f) = bases.fluxWeight(f) *
+                           values[grid.Index(a, o, time, static_cast<std::size_t>(f))];
             byFlux.row(a * lons + o) = slice.transpose() * bases.flux;
         }
     Eigen::VectorXd projected = Eigen::VectorXd::Zero(kSpatialNodes);
@@ -43,8 +45,8 @@ Eigen::VectorXd TimeWeights(const AxisBases& bases, Index date, Index ut) {
     return weights;
 }
 
-double SliceSquares(const ReferenceGrid& grid, const std::vector<double>& values, const AxisBases& bases,
-                    std::size_t time) {
+double SliceSquares(const ReferenceGrid& grid, const std::vector<double>& values,
+                    const AxisBases& bases, std::size_t time) {
     double sum = 0;
     for (std::size_t a = 0; a < grid.latitudes.size(); ++a)
         for (std::size_t o = 0; o < grid.longitudes.size(); ++o)
@@ -70,7 +72,8 @@ NormalEquations BuildNormalEquations(const ReferenceGrid& grid, const std::vecto
     normal.fluxGram = bases.flux.transpose() * bases.fluxWeight.asDiagonal() * bases.flux;
     normal.timeGram = Eigen::MatrixXd::Zero(kFreeTimeNodes, kFreeTimeNodes);
     normal.projected = Eigen::MatrixXd::Zero(kSpatialNodes, kFreeTimeNodes);
-    const std::size_t sliceSize = grid.latitudes.size() * grid.longitudes.size() * grid.fluxes.size();
+    const std::size_t sliceSize =
+        grid.latitudes.size() * grid.longitudes.size() * grid.fluxes.size();
     for (std::size_t d = 0; d < grid.dates.size(); ++d)
         for (std::size_t h = 0; h < grid.uts.size(); ++h) {
             const std::size_t time = grid.TimeIndex(d, h);

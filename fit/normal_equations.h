@@ -8,10 +8,9 @@
 // level (the bases' fluxWeight) keeps that form: it enters the flux Gram matrix and W'd.
 #pragma once
 
+#include <Eigen/Dense>
 #include <cstddef>
 #include <vector>
-
-#include <Eigen/Dense>
 
 #include "fit/axis_bases.h"
 #include "fit/reference_grid.h"
@@ -24,7 +23,9 @@ inline int SpatialNode(int latitude, int longitude, int flux) {
     return (latitude * kFreeLongitudeNodes + longitude) * kFluxBasis + flux;
 }
 // Time node index: UT node * 12 + season node.
-inline int TimeNode(int ut, int season) { return ut * kFreeSeasonNodes + season; }
+inline int TimeNode(int ut, int season) {
+    return ut * kFreeSeasonNodes + season;
+}
 
 struct NormalEquations {
     Eigen::MatrixXd latitudeGram;   // 15 x 15

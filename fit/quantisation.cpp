@@ -40,9 +40,11 @@ std::array<double, kTableCount> EvenScales(const FactorModel& model) {
     }
     double logLargest = 0;
     for (Table table : kTables) logLargest += std::log(model.Of(table).cwiseAbs().maxCoeff());
-    const double share = std::exp((std::log(product) + logLargest) / static_cast<double>(kTableCount));
+    const double share =
+        std::exp((std::log(product) + logLargest) / static_cast<double>(kTableCount));
     if (!(share <= kInt16Max)) {
-        throw Exception("The fitted tables are too large for 16-bit coefficients at the model's scale");
+        throw Exception(
+            "The fitted tables are too large for 16-bit coefficients at the model's scale");
     }
     std::array<double, kTableCount> scales{};
     for (Table table : kTables)
@@ -74,7 +76,8 @@ void EqualiseProfile(FactorModel& model, Table upper, int profile, const std::ve
     const double t = std::pow(lower / largest, levels / (levels + 1));
     model.Of(upper).col(profile) *= t;
     for (std::size_t i = 0; i < below.size(); ++i)
-        model.Of(below[i]).middleCols(columns[i].first, columns[i].second) *= std::pow(t, -1 / levels);
+        model.Of(below[i]).middleCols(columns[i].first, columns[i].second) *=
+            std::pow(t, -1 / levels);
 }
 
 // Moves the scale freedom between the tables so that, within every term, all five profiles have
@@ -83,40 +86,49 @@ void EqualiseProfile(FactorModel& model, Table upper, int profile, const std::ve
 FactorModel BalanceGauge(FactorModel model) {
     constexpr int seasonTerms = kTerms / kSeasonProfiles, utTerms = kTerms / kUtTerms;
     for (int k = 0; k < kTerms; ++k)
-        EqualiseProfile(model, Table::kLongitude, k, {Table::kFlux}, {{k, 1}}, LargestOf(model.flux, k, 1));
+        EqualiseProfile(model, Table::kLongitude, k, {Table::kFlux}, {{k, 1}},
+                        LargestOf(model.flux, k, 1));
     for (int q = 0; q < kLatitudeProfiles; ++q) {
         const int k = q * kLongitudeTerms;
         EqualiseProfile(model, Table::kLatitude, q, {Table::kLongitude, Table::kFlux},
-                        {{k, kLongitudeTerms}, {k, kLongitudeTerms}}, LargestOf(model.longitude, k, kLongitudeTerms));
+                        {{k, kLongitudeTerms}, {k, kLongitudeTerms}},
+                        LargestOf(model.longitude, k, kLongitudeTerms));
     }
     for (int p = 0; p < kSeasonProfiles; ++p) {
         const int q = p * kLatitudeTerms, k = p * seasonTerms;
-        EqualiseProfile(model, Table::kSeason, p, {Table::kLatitude, Table::kLongitude, Table::kFlux},
+        EqualiseProfile(model, Table::kSeason, p,
+                        {Table::kLatitude, Table::kLongitude, Table::kFlux},
                         {{q, kLatitudeTerms}, {k, seasonTerms}, {k, seasonTerms}},
                         LargestOf(model.latitude, q, kLatitudeTerms));
     }
     for (int u = 0; u < kUtTerms; ++u) {
         const int p = u * kSeasonTerms, q = p * kLatitudeTerms, k = u * utTerms;
-        EqualiseProfile(model, Table::kUt, u, {Table::kSeason, Table::kLatitude, Table::kLongitude, Table::kFlux},
-                        {{p, kSeasonTerms}, {q, kLatitudeTerms * kSeasonTerms}, {k, utTerms}, {k, utTerms}},
-                        LargestOf(model.season, p, kSeasonTerms));
+        EqualiseProfile(
+            model, Table::kUt, u,
+            {Table::kSeason, Table::kLatitude, Table::kLongitude, Table::kFlux},
+            {{p, kSeasonTerms}, {q, kLatitudeTerms * kSeasonTerms}, {k, utTerms}, {k, utTerms}},
+            LargestOf(model.season, p, kSeasonTerms));
     }
     return model;
 }
 
 int16_t Integer(double value, double scale) {
-    return static_cast<int16_t>(std::clamp(std::nearbyint(value * scale), -kInt16Max - 1, kInt16Max));
+    return static_cast<int16_t>(
+        std::clamp(std::nearbyint(value * scale), -kInt16Max - 1, kInt16Max));
 }
 
 }  // namespace
 
-CoefficientSet ToCoefficientSet(const FactorModel& model, const std::array<double, kTableCount>& scales) {
+CoefficientSet ToCoefficientSet(const FactorModel& model,
+                                const std::array<double, kTableCount>& scales) {
     const double ut = scales[TableIndex(Table::kUt)], season = scales[TableIndex(Table::kSeason)],
                  latitude = scales[TableIndex(Table::kLatitude)],
-                 longitude = scales[TableIndex(Table::kLongitude)], flux = scales[TableIndex(Table::kFlux)];
+                 longitude = scales[TableIndex(Table::kLongitude)],
+                 flux = scales[TableIndex(Table::kFlux)];
     CoefficientSet set;
     for (int u = 0; u < kUtTerms; ++u) {
-        for (int n = 0; n < kUtNodes; ++n) set.UtTable[u][n] = Integer(model.ut(n % kFreeUtNodes, u), ut);
+        for (int n = 0; n < kUtNodes; ++n)
+            set.UtTable[u][n] = Integer(model.ut(n % kFreeUtNodes, u), ut);
         for (int s = 0; s < kSeasonTerms; ++s) {
             const int p = u * kSeasonTerms + s;
             for (int n = 0; n < kSeasonNodes; ++n)

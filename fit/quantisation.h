@@ -16,12 +16,13 @@
 namespace orvane::fit {
 
 struct QuantisedTables {
-    FactorModel model;                      // the integer values in the fit's units
-    FactorModel rounded;                    // the same straight after the first rounding
-    std::array<double, kTableCount> scales{};         // integer = scale * fitted value, per table (kTables order)
-    CoefficientSet coefficients;            // the file's tables, periodic end nodes repeated
-    double roundedSquaredError = 0;         // straight after the first rounding
-    double squaredError = 0;                // after the recovery
+    FactorModel model;    // the integer values in the fit's units
+    FactorModel rounded;  // the same straight after the first rounding
+    std::array<double, kTableCount>
+        scales{};                    // integer = scale * fitted value, per table (kTables order)
+    CoefficientSet coefficients;     // the file's tables, periodic end nodes repeated
+    double roundedSquaredError = 0;  // straight after the first rounding
+    double squaredError = 0;         // after the recovery
 };
 
 // `recoveryRounds` sweeps of re-fitting (on `normal`) and re-rounding each table; the result
@@ -31,6 +32,7 @@ QuantisedTables Quantise(const FactorModel& fitted, const NormalEquations& norma
                          const std::function<double(const FactorModel&)>& squaredError);
 
 // The coefficient file's tables for integer-valued tables in the fit's units at these scales.
-CoefficientSet ToCoefficientSet(const FactorModel& model, const std::array<double, kTableCount>& scales);
+CoefficientSet ToCoefficientSet(const FactorModel& model,
+                                const std::array<double, kTableCount>& scales);
 
 }  // namespace orvane::fit

@@ -4,8 +4,8 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string_view>
 
@@ -19,8 +19,8 @@ namespace orvane::fit {
 namespace {
 
 enum Column { kLat, kLon, kUt, kMonth, kDay, kFlux, kTec, kColumnCount };
-constexpr std::array<std::string_view, kColumnCount - 1> kInputColumnNames = {"lat", "lon", "ut",
-                                                                           "month", "day", "f107"};
+constexpr std::array<std::string_view, kColumnCount - 1> kInputColumnNames = {
+    "lat", "lon", "ut", "month", "day", "f107"};
 
 struct Row {
     float lat, lon, ut, flux;
@@ -29,7 +29,9 @@ struct Row {
     long line;
 };
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
 template <typename Number>
 std::string NumberText(Number value) {
@@ -43,7 +45,10 @@ std::string NumberText(Number value) {
 class ReferenceFile {
 public:
     ReferenceFile(const std::string& name, const std::string& tecColumn)
-        : name_(name), tecColumn_(tecColumn), file_(name, "reference file"), reader_(file_.Stream()) {}
+        : name_(name),
+          tecColumn_(tecColumn),
+          file_(name, "reference file"),
+          reader_(file_.Stream()) {}
 
     // The next record's fields, blanks around them trimmed; false at the end of the file.
     bool ReadRecord(std::vector<std::string_view>& fields) {
@@ -63,13 +68,14 @@ public:
     }
 
     [[noreturn]] void Fail(const std::string& what) const {
-        throw Exception("Reference file " + Quoted(name_) + ", line " + std::to_string(LineNumber()) +
-                        ": " + what);
+        throw Exception("Reference file " + Quoted(name_) + ", line " +
+                        std::to_string(LineNumber()) + ": " + what);
     }
 
 private:
     static std::string_view Trimmed(std::string_view text) {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
         return text;
     }
@@ -88,8 +94,9 @@ std::array<std::size_t, kColumnCount> ColumnPositions(const ReferenceFile& file,
         const std::string name = file.ColumnName(column);
         const auto found = std::find(header.begin(), header.end(), name);
         if (found == header.end()) {
-            file.Fail("missing column " + Quoted(name) + " (the header needs lat,lon,ut,month,day,f107," +
-                      file.ColumnName(kTec) + ")");
+            file.Fail("missing column " + Quoted(name) +
+                      " (the header needs lat,lon,ut,month,day,f107," + file.ColumnName(kTec) +
+                      ")");
         }
         positions[column] = static_cast<std::size_t>(found - header.begin());
     }
@@ -149,7 +156,8 @@ std::vector<Value> SortedUnique(const std::vector<Row>& rows, Key key) {
 
 template <typename Value>
 std::size_t PositionOf(const std::vector<Value>& axis, const Value& value) {
-    return static_cast<std::size_t>(std::lower_bound(axis.begin(), axis.end(), value) - axis.begin());
+    return static_cast<std::size_t>(std::lower_bound(axis.begin(), axis.end(), value) -
+                                    axis.begin());
 }
 
 std::string PointText(float lat, float lon, float ut, MonthDay date, float flux) {
@@ -165,16 +173,16 @@ ReferenceGrid ArrangeAsTensor(const std::string& fileName, const std::vector<Row
     grid.uts = SortedUnique<float>(rows, [](const Row& r) { return r.ut; });
     grid.dates = SortedUnique<MonthDay>(rows, [](const Row& r) { return r.date; });
     grid.fluxes = SortedUnique<float>(rows, [](const Row& r) { return r.flux; });
-    const std::size_t size = grid.latitudes.size() * grid.longitudes.size() * grid.TimeCount() *
-                             grid.fluxes.size();
+    const std::size_t size =
+        grid.latitudes.size() * grid.longitudes.size() * grid.TimeCount() * grid.fluxes.size();
     grid.tec.assign(size, 0.0);
     std::vector<long> lineOf(size, 0);
     for (const Row& row : rows) {
         const std::size_t time =
             grid.TimeIndex(PositionOf(grid.dates, row.date), PositionOf(grid.uts, row.ut));
-        const std::size_t index = grid.Index(PositionOf(grid.latitudes, row.lat),
-                                             PositionOf(grid.longitudes, row.lon), time,
-                                             PositionOf(grid.fluxes, row.flux));
+        const std::size_t index =
+            grid.Index(PositionOf(grid.latitudes, row.lat), PositionOf(grid.longitudes, row.lon),
+                       time, PositionOf(grid.fluxes, row.flux));
         if (lineOf[index] != 0) {
             throw Exception("Reference file " + Quoted(fileName) + ", line " +
                             std::to_string(row.line) + ": repeats the grid point of line " +
@@ -207,7 +215,8 @@ ReferenceGrid ArrangeAsTensor(const std::string& fileName, const std::vector<Row
 ReferenceGrid ReadReferenceGrid(const std::string& fileName, const std::string& tecColumn) {
     ReferenceFile file(fileName, tecColumn);
     std::vector<std::string_view> fields;
-    if (!file.ReadRecord(fields)) throw Exception("Reference file " + Quoted(fileName) + " is empty");
+    if (!file.ReadRecord(fields))
+        throw Exception("Reference file " + Quoted(fileName) + " is empty");
     // The header's own copy: the fields of later records overwrite the reader's.
     const std::vector<std::string> headerNames(fields.begin(), fields.end());
     const std::vector<std::string_view> header(headerNames.begin(), headerNames.end());
@@ -218,7 +227,8 @@ ReferenceGrid ReadReferenceGrid(const std::string& fileName, const std::string& 
         rows.push_back(ParseRow(file, fields, positions, header.size()));
     }
     if (rows.empty()) {
-        throw Exception("Reference file " + Quoted(fileName) + " has no data rows after its header (line 1)");
+        throw Exception("Reference file " + Quoted(fileName) +
+                        " has no data rows after its header (line 1)");
     }
     return ArrangeAsTensor(fileName, rows);
 }

@@ -36,10 +36,10 @@ struct ReferenceGrid {
     std::size_t Size() const { return tec.size(); }
 };
 
-// Reads the reference file's TEC from the column `tecColumn`; other columns are ignored. Any fault (a file that cannot be read, a missing column, a value
-// that is not a number, a negative or non-finite TEC, an input the model cannot place, a repeated
-// or missing grid point, no rows) raises orvane::Exception with one message that names the file
-// and, where there is one, the line.
+// Reads the reference file's TEC from the column `tecColumn`; other columns are ignored. Any fault
+// (a file that cannot be read, a missing column, a value that is not a number, a negative or
+// non-finite TEC, an input the model cannot place, a repeated or missing grid point, no rows)
+// raises orvane::Exception with one message that names the file and, where there is one, the line.
 ReferenceGrid ReadReferenceGrid(const std::string& fileName, const std::string& tecColumn = "vtec");
 
 }  // namespace orvane::fit

@@ -16,8 +16,10 @@ double RelativeEmphasisWeight(double model, double tec, const RelativeEmphasis& 
     return (1 + emphasis.strength * g) / (1 + emphasis.strength);
 }
 
-std::vector<double> EmphasisedWeights(const std::vector<double>& base, const std::vector<double>& model,
-                                      const std::vector<double>& tec, const RelativeEmphasis& emphasis) {
+std::vector<double> EmphasisedWeights(const std::vector<double>& base,
+                                      const std::vector<double>& model,
+                                      const std::vector<double>& tec,
+                                      const RelativeEmphasis& emphasis) {
     std::vector<double> weights(base.size());
     for (std::size_t i = 0; i < base.size(); ++i)
         weights[i] = base[i] * RelativeEmphasisWeight(model[i], tec[i], emphasis);

@@ -16,17 +16,19 @@ namespace orvane::fit {
 // The defaults trade about 0.07 TECU of RMS for a median relative error about 1.3 points lower
 // on the IRI grid (measured; see docs/fit-report.md).
 struct RelativeEmphasis {
-    double strength = 80;     // lambda; 0 leaves every weight at 1
-    double width = 0.12;      // tau, relative
-    double floorTec = 10;     // c, TECU: below it the relative error counts as if TEC were c
-    int firstSweep = 2000;    // the sweep from which the weights follow the model
+    double strength = 80;   // lambda; 0 leaves every weight at 1
+    double width = 0.12;    // tau, relative
+    double floorTec = 10;   // c, TECU: below it the relative error counts as if TEC were c
+    int firstSweep = 2000;  // the sweep from which the weights follow the model
 };
 
 // Weight of one point whose model value (before the clamp at zero) is `model`.
 double RelativeEmphasisWeight(double model, double tec, const RelativeEmphasis& emphasis);
 
 // `base` multiplied point by point by the emphasis weights of `model` against `tec`.
-std::vector<double> EmphasisedWeights(const std::vector<double>& base, const std::vector<double>& model,
-                                      const std::vector<double>& tec, const RelativeEmphasis& emphasis);
+std::vector<double> EmphasisedWeights(const std::vector<double>& base,
+                                      const std::vector<double>& model,
+                                      const std::vector<double>& tec,
+                                      const RelativeEmphasis& emphasis);
 
 }  // namespace orvane::fit

@@ -17,7 +17,8 @@ MatrixXd GroupSums(const MatrixXd& byTerm, int size) {
     const int groups = static_cast<int>(byTerm.rows()) / size;
     MatrixXd sums(groups, groups);
     for (int p = 0; p < groups; ++p)
-        for (int q = 0; q < groups; ++q) sums(p, q) = byTerm.block(p * size, q * size, size, size).sum();
+        for (int q = 0; q < groups; ++q)
+            sums(p, q) = byTerm.block(p * size, q * size, size, size).sum();
     return sums;
 }
 
@@ -66,15 +67,16 @@ void UpdateLatitude(FactorModel& model, const NormalEquations& normal, double ri
 // The time tables enter through the UT x season product, which the held-out time slices keep
 // from factoring into a Kronecker form: their normal equations are solved directly.
 struct SpatialGroups {
-    MatrixXd gram;                    // season profiles x season profiles
-    MatrixXd projected;               // time nodes x season profiles: W'd on each group's space part
+    MatrixXd gram;       // season profiles x season profiles
+    MatrixXd projected;  // time nodes x season profiles: W'd on each group's space part
 };
 
 SpatialGroups GroupBySeasonProfile(const FactorModel& model, const NormalEquations& normal) {
     const TermFactors f = ComputeTermFactors(model, normal);
     constexpr int size = kTerms / kSeasonProfiles;
     SpatialGroups groups;
-    groups.gram = GroupSums(f.latitudeGram.cwiseProduct(f.longitudeGram).cwiseProduct(f.fluxGram), size);
+    groups.gram =
+        GroupSums(f.latitudeGram.cwiseProduct(f.longitudeGram).cwiseProduct(f.fluxGram), size);
     MatrixXd spatial = MatrixXd::Zero(kSpatialNodes, kSeasonProfiles);
     for (int k = 0; k < kTerms; ++k) spatial.col(SeasonProfileOf(k)) += SpatialProfile(f, k);
     groups.projected = normal.projected.transpose() * spatial;
@@ -110,7 +112,8 @@ void UpdateUt(FactorModel& model, const NormalEquations& normal, double ridge) {
     constexpr int n = kFreeUtNodes;
     constexpr int perUt = kSeasonProfiles / kUtTerms;
     std::vector<MatrixXd> maps;
-    for (int p = 0; p < kSeasonProfiles; ++p) maps.push_back(TimeNodesWithSeasonProfile(model.season.col(p)));
+    for (int p = 0; p < kSeasonProfiles; ++p)
+        maps.push_back(TimeNodesWithSeasonProfile(model.season.col(p)));
     MatrixXd matrix = MatrixXd::Zero(n * kUtTerms, n * kUtTerms);
     VectorXd rhs = VectorXd::Zero(n * kUtTerms);
     for (int p = 0; p < kSeasonProfiles; ++p) {
@@ -137,11 +140,21 @@ MatrixXd SolveKronecker(const MatrixXd& a, const MatrixXd& c, const MatrixXd& b,
 
 void UpdateTable(FactorModel& model, const NormalEquations& normal, Table table, double ridge) {
     switch (table) {
-        case Table::kFlux: UpdateFlux(model, normal, ridge); break;
-        case Table::kLongitude: UpdateLongitude(model, normal, ridge); break;
-        case Table::kLatitude: UpdateLatitude(model, normal, ridge); break;
-        case Table::kSeason: UpdateSeason(model, normal, ridge); break;
-        case Table::kUt: UpdateUt(model, normal, ridge); break;
+        case Table::kFlux:
+            UpdateFlux(model, normal, ridge);
+            break;
+        case Table::kLongitude:
+            UpdateLongitude(model, normal, ridge);
+            break;
+        case Table::kLatitude:
+            UpdateLatitude(model, normal, ridge);
+            break;
+        case Table::kSeason:
+            UpdateSeason(model, normal, ridge);
+            break;
+        case Table::kUt:
+            UpdateUt(model, normal, ridge);
+            break;
     }
 }
 

@@ -1,10 +1,10 @@
+#include "platform/decimal_separator.h"
+
 #include <langinfo.h>
 #include <locale.h>
 
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/number_text.h"
 
 namespace orvane {
 

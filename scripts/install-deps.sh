@@ -8,7 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev libeigen3-dev zlib1g-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
-    clang libclang-rt-14-dev locales
+    clang clang-format libclang-rt-14-dev locales
     xvfb xauth xdotool openbox xclip x11-utils fonts-urw-base35 desktop-file-utils
     librtklib-dev  # tests only: the line-of-sight geometry is compared with RTKLIB
 )

@@ -18,36 +18,38 @@ std::string ErrorOf(auto&& read) {
     return "(no error)";
 }
 
-TEST(ReadModelInputs, ReadsTheFieldsWithPointAsSeparator) {
-    const ModelInputs inputs = ReadModelInputs({"45", "50.0", " 13.75 ", "3", " 4", "125.3"},
-                                               {"lat", "lon", "ut", "month", "day", "f107"});
-    EXPECT_EQ(inputs.latitude, 45.0f);
-    EXPECT_EQ(inputs.longitude, 50.0f);
-    EXPECT_EQ(inputs.ut, 13.75f);
-    EXPECT_EQ(inputs.month, 3);
-    EXPECT_EQ(inputs.day, 4);
-    EXPECT_EQ(inputs.f107, 125.30000305175781f);
+TEST(InputFields, ReadWithPointAsSeparatorAndRoundToSingle) {
+    EXPECT_EQ(ReadFloatField("lat", "45"), 45.0f);
+    EXPECT_EQ(ReadFloatField("lon", "50.0"), 50.0f);
+    EXPECT_EQ(ReadFloatField("ut", " 13.75 "), 13.75f);
+    EXPECT_EQ(ReadFloatField("f107", "125.3"), 125.30000305175781f);
+    EXPECT_EQ(ReadIntegerField("month", "3"), 3);
+    EXPECT_EQ(ReadIntegerField("day", " 4"), 4);
+    EXPECT_EQ(ReadIntegerField("day", "$C"), 12);
 }
 
-TEST(ReadModelInputs, NamesTheFirstBadFieldInTheWindowsOrder) {
-    const InputNames names{"lat", "lon", "ut", "month", "day", "f107"};
+TEST(InputFields, NameTheFieldInTheirErrors) {
     const struct {
-        InputTexts texts;
+        bool integer;
+        const char* name;
+        const char* text;
         const char* message;
     } cases[] = {
-        {{"45", "50,0", "13.75", "3", "4", "125.3"},
-         "lon: '50,0' is not a valid floating point value"},
-        {{"x", "50", "y", "3", "4", "125.3"}, "ut: 'y' is not a valid floating point value"},
-        {{"x", "50", "1", "3", "4", "125.3"}, "lat: 'x' is not a valid floating point value"},
-        {{"45", "50", "1", "3 ", "4", "1E39"}, "f107: Floating point overflow"},
-        {{"1E39", "50", "1", "3 ", "4", "1"}, "lat: Floating point overflow"},
-        {{"45", "50", "1", "3 ", "4", "1"}, "month: '3 ' is not a valid integer value"},
-        {{"45", "50", "1", "3", "", "1"}, "day: '' is not a valid integer value"},
-        {{"45", "50", "1", "3", "4", "1E4999"},
-         "f107: '1E4999' is not a valid floating point value"},
+        {false, "lon", "50,0", "lon: '50,0' is not a valid floating point value"},
+        {false, "f107", "1E39", "f107: Floating point overflow"},
+        {false, "lat", "-1E39", "lat: Floating point overflow"},
+        {false, "f107", "1E4999", "f107: '1E4999' is not a valid floating point value"},
+        {true, "month", "3 ", "month: '3 ' is not a valid integer value"},
+        {true, "day", "", "day: '' is not a valid integer value"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ErrorOf([&] { ReadModelInputs(c.texts, names); }), c.message);
+        EXPECT_EQ(ErrorOf([&] {
+                      if (c.integer)
+                          ReadIntegerField(c.name, c.text);
+                      else
+                          ReadFloatField(c.name, c.text);
+                  }),
+                  c.message);
     }
 }
 

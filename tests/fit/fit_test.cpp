@@ -26,9 +26,10 @@ std::vector<unsigned char> FileBytes(const std::filesystem::path& file) {
 TEST(FitRun, ReproducesTheTecOfAKnownCoefficientFile) {
     TemporaryDirectory directory;
     const testing::SmallGrid grid;
-    const std::vector<double> truth =
-        testing::WriteGridFile(directory / "grid.csv.gz", grid, testing::PositiveTiedCoefficients(11));
-    const FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv.gz", directory / "aio.bin");
+    const std::vector<double> truth = testing::WriteGridFile(directory / "grid.csv.gz", grid,
+                                                             testing::PositiveTiedCoefficients(11));
+    const FitRunOptions options =
+        testing::QuickFitOptions(directory / "grid.csv.gz", directory / "aio.bin");
     const FitRunResult result = RunFit(options, nullptr);
 
     // Read back through the calculator's own path and compare point by point.
@@ -53,10 +54,12 @@ TEST(FitRun, ReproducesTheTecOfAKnownCoefficientFile) {
 
 TEST(FitRun, GivesTheSameFileOnAnyThreadCount) {
     TemporaryDirectory directory;
-    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{}, testing::PositiveTiedCoefficients(5));
+    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{},
+                           testing::PositiveTiedCoefficients(5));
     std::vector<std::vector<unsigned char>> files;
     for (int threads : {1, 2}) {
-        FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+        FitRunOptions options =
+            testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
         options.fit.starts = 2;
         options.fit.sweeps = 6;
         options.fit.threads = threads;
@@ -87,7 +90,8 @@ TEST(FitRun, ReWeightingStillReproducesAKnownCoefficientFile) {
 
 TEST(FitRun, RefusesAReWeightingWithoutAWidth) {
     TemporaryDirectory directory;
-    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{}, testing::PositiveTiedCoefficients(2));
+    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{},
+                           testing::PositiveTiedCoefficients(2));
     FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
     options.fit.emphasis.width = 0;
     EXPECT_THROW(RunFit(options, nullptr), Exception);
@@ -112,7 +116,8 @@ TEST(FitRun, HoldsOutEveryNthTimeSliceWhole) {
 
 TEST(FitRun, ReportsAnOutputItCannotWriteAndLeavesNothingBehind) {
     TemporaryDirectory directory;
-    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{}, testing::PositiveTiedCoefficients(4));
+    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{},
+                           testing::PositiveTiedCoefficients(4));
     const auto output = directory / "missing" / "aio.bin";
     FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", output);
     options.fit.sweeps = 1;
@@ -120,9 +125,12 @@ TEST(FitRun, ReportsAnOutputItCannotWriteAndLeavesNothingBehind) {
         RunFit(options, nullptr);
         FAIL() << "no error";
     } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), "cannot write output file '" + output.string() + "': No such file or directory");
+        EXPECT_EQ(error.Message(),
+                  "cannot write output file '" + output.string() + "': No such file or directory");
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 // The report states the schedule the fit ran with, from the fitter's own constants and options.
@@ -130,8 +138,7 @@ TEST(FitRun, TheReportStatesTheScheduleOfTheRun) {
     TemporaryDirectory directory;
     testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{},
                            testing::PositiveTiedCoefficients(5));
-    FitRunOptions options =
-        testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+    FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
     options.fit.starts = 2;
     options.fit.sweeps = 7;
     const std::string report = FitReportText(RunFit(options, nullptr), options);

@@ -44,6 +44,42 @@ TEST(FloorScan, NoInputIsBelowTheLowestCorner) {
     }
 }
 
+// The map of the smallest TEC is exact: at the table's node places its lowest value is the
+// corners' lowest, and no time, date or F10.7 at a mapped place is below that place's value.
+TEST(SmallestTecMap, IsTheLowestValueOverTimeAndFluxAtEachPlace) {
+    CoefficientSet set = testing::PositiveTiedCoefficients(5);
+    std::mt19937 generator(5);
+    std::uniform_int_distribution<int> flux(-300, 1000);
+    for (auto& bySeason : set.FluxTable)
+        for (auto& byLatitude : bySeason)
+            for (auto& byLongitude : byLatitude)
+                for (auto& pair : byLongitude)
+                    pair = {static_cast<int16_t>(flux(generator)),
+                            static_cast<int16_t>(flux(generator))};
+    std::vector<float> latitudes, longitudes;
+    for (int lat = 70; lat >= -70; lat -= 5) latitudes.push_back(static_cast<float>(lat));
+    for (int lon = -180; lon <= 180; lon += 15) longitudes.push_back(static_cast<float>(lon));
+    const SmallestTecMap map = MapSmallestTec(set, latitudes, longitudes, 2);
+    ASSERT_EQ(map.values.size(), latitudes.size() * longitudes.size());
+    EXPECT_EQ(*std::min_element(map.values.begin(), map.values.end()),
+              ScanFloor(set, false, 2).cornerMinimum);
+    std::uniform_real_distribution<float> ut(0, 24), f107(60, 300);
+    std::uniform_int_distribution<int> month(1, 12), day(1, 28);
+    std::uniform_int_distribution<std::size_t> place(0, map.values.size() - 1);
+    for (int i = 0; i < 20000; ++i) {
+        const std::size_t p = place(generator);
+        const ModelInputs inputs{latitudes[p / longitudes.size()],
+                                 longitudes[p % longitudes.size()],
+                                 ut(generator),
+                                 f107(generator),
+                                 month(generator),
+                                 day(generator)};
+        ASSERT_GE(static_cast<double>(EvaluateTec(set, LocateInputs(inputs))),
+                  map.values[p] * (1 - 1e-6))
+            << "point " << i;
+    }
+}
+
 // A floor above what the fit gives unasked lifts the whole file to it.
 TEST(FloorFit, LiftsTheFileToTheFloorWhereTheFitWouldBeLower) {
     TemporaryDirectory directory;

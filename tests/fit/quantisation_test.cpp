@@ -1,4 +1,6 @@
 // Rounding real-valued tables to the int16 file.
+#include "fit/quantisation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "fit/grid_evaluation.h"
 #include "fit/holdout.h"
 #include "fit/model_on_grid.h"
-#include "fit/quantisation.h"
 #include "platform/exceptions.h"
 #include "support/coefficient_fixture.h"
 #include "synthetic_grid.h"
@@ -26,7 +27,8 @@ struct Fixture {
     std::vector<bool> fitted;
     NormalEquations normal;
     Fixture() {
-        testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{}, testing::PositiveTiedCoefficients(2));
+        testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{},
+                               testing::PositiveTiedCoefficients(2));
         grid = ReadReferenceGrid((directory / "grid.csv").string());
         bases = BuildAxisBases(grid);
         fitted = FittedTimes(grid, 0);
@@ -54,7 +56,8 @@ TEST(Quantise, SharesTheInt16RangeEvenlyAndKeepsTheModel) {
     };
     const QuantisedTables q = Quantise(model, f.normal, 0, 0, error);
     std::array<double, kTableCount> largest{};
-    for (std::size_t t = 0; t < kTableCount; ++t) largest[t] = (q.model.Of(kTables[t]).cwiseAbs().maxCoeff() * q.scales[t]);
+    for (std::size_t t = 0; t < kTableCount; ++t)
+        largest[t] = (q.model.Of(kTables[t]).cwiseAbs().maxCoeff() * q.scales[t]);
     for (double l : largest) {
         EXPECT_LE(l, 32767);
         EXPECT_NEAR(l, largest[0], 1.0);
@@ -64,7 +67,8 @@ TEST(Quantise, SharesTheInt16RangeEvenlyAndKeepsTheModel) {
     const std::vector<double> file = EvaluateOnGrid(q.coefficients, f.grid, 1);
     double scale = 0;
     for (double v : real) scale = std::max(scale, std::fabs(v));
-    for (std::size_t i = 0; i < real.size(); ++i) ASSERT_NEAR(file[i], std::max(real[i], 0.0), 1e-3 * scale) << i;
+    for (std::size_t i = 0; i < real.size(); ++i)
+        ASSERT_NEAR(file[i], std::max(real[i], 0.0), 1e-3 * scale) << i;
 }
 
 TEST(Quantise, RecoveryDoesNotLoseAccuracy) {
@@ -81,7 +85,8 @@ TEST(Quantise, RejectsTablesTooLargeForInt16) {
     Fixture f;
     FactorModel model;
     for (Table table : kTables) model.Of(table).setConstant(1e6);
-    EXPECT_THROW(Quantise(model, f.normal, 0, 0, [](const FactorModel&) { return 0.0; }), Exception);
+    EXPECT_THROW(Quantise(model, f.normal, 0, 0, [](const FactorModel&) { return 0.0; }),
+                 Exception);
 }
 
 }  // namespace

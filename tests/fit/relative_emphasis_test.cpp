@@ -1,13 +1,14 @@
 // The re-weighting towards small relative errors: its weights must stay within (0, 1] for the
 // fit's majorise-minimise steps, and must favour points near their reference value.
-#include <gtest/gtest.h>
-
 #include "fit/relative_emphasis.h"
+
+#include <gtest/gtest.h>
 
 namespace orvane::fit {
 namespace {
 
-constexpr RelativeEmphasis kEmphasis{.strength = 100, .width = 0.1, .floorTec = 10, .firstSweep = 1};
+constexpr RelativeEmphasis kEmphasis{
+    .strength = 100, .width = 0.1, .floorTec = 10, .firstSweep = 1};
 
 TEST(RelativeEmphasis, IsOffAtStrengthZero) {
     RelativeEmphasis off = kEmphasis;

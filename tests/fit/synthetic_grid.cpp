@@ -14,7 +14,9 @@ namespace orvane::fit::testing {
 CoefficientSet PositiveTiedCoefficients(uint32_t seed) {
     std::mt19937 generator(seed);
     std::uniform_int_distribution<int> profile(2000, 8000), flux(100, 1000);
-    const auto value = [&](std::uniform_int_distribution<int>& d) { return static_cast<int16_t>(d(generator)); };
+    const auto value = [&](std::uniform_int_distribution<int>& d) {
+        return static_cast<int16_t>(d(generator));
+    };
     CoefficientSet set;
     for (auto& row : set.UtTable) {
         for (auto& v : row) v = value(profile);
@@ -53,17 +55,21 @@ std::vector<double> WriteGridFile(const std::filesystem::path& file, const Small
             for (float h : grid.uts)
                 for (float a : grid.latitudes)
                     for (float o : grid.longitudes) {
-                        long double value = EvaluateTec(coefficients, LocateInputs({a, o, h, f, m, 15}));
+                        long double value =
+                            EvaluateTec(coefficients, LocateInputs({a, o, h, f, m, 15}));
                         if (lowered > 0) value = std::max(0.0L, value - lowered);
                         tec.push_back(static_cast<double>(value));
                         char row[160];
-                        std::snprintf(row, sizeof row, "%g,%g,%g,%d,15,%g,%.17Lg\n", static_cast<double>(a),
-                                      static_cast<double>(o), static_cast<double>(h), m, static_cast<double>(f), value);
+                        std::snprintf(row, sizeof row, "%g,%g,%g,%d,15,%g,%.17Lg\n",
+                                      static_cast<double>(a), static_cast<double>(o),
+                                      static_cast<double>(h), m, static_cast<double>(f), value);
                         text += row;
                     }
     if (file.extension() == ".gz") {
         gzFile out = gzopen(file.c_str(), "wb");
-        if (!out || gzwrite(out, text.data(), static_cast<unsigned>(text.size())) != static_cast<int>(text.size()) ||
+        if (!out ||
+            gzwrite(out, text.data(), static_cast<unsigned>(text.size())) !=
+                static_cast<int>(text.size()) ||
             gzclose(out) != Z_OK) {
             throw std::runtime_error("cannot write " + file.string());
         }
@@ -76,7 +82,8 @@ std::vector<double> WriteGridFile(const std::filesystem::path& file, const Small
     return tec;
 }
 
-FitRunOptions QuickFitOptions(const std::filesystem::path& reference, const std::filesystem::path& output) {
+FitRunOptions QuickFitOptions(const std::filesystem::path& reference,
+                              const std::filesystem::path& output) {
     FitRunOptions options;
     options.reference = reference.string();
     options.output = output.string();

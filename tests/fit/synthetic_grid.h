@@ -30,6 +30,7 @@ std::vector<double> WriteGridFile(const std::filesystem::path& file, const Small
                                   const CoefficientSet& coefficients, double lowered = 0);
 
 // Options for a fast fit of a small grid.
-FitRunOptions QuickFitOptions(const std::filesystem::path& reference, const std::filesystem::path& output);
+FitRunOptions QuickFitOptions(const std::filesystem::path& reference,
+                              const std::filesystem::path& output);
 
 }  // namespace orvane::fit::testing

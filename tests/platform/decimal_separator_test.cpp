@@ -1,3 +1,5 @@
+#include "platform/decimal_separator.h"
+
 #include <gtest/gtest.h>
 #include <langinfo.h>
 #include <locale.h>
