@@ -45,8 +45,7 @@ std::string LoaderMessage() {
 // Opens the module at `path` and checks that it is the one this tool was built with.
 const PictureModule& Open(const std::filesystem::path& path) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-        ModuleFailure("the picture module cannot be loaded: " + LoaderMessage());
+    if (handle == nullptr) ModuleFailure("the picture module cannot be loaded: " + LoaderMessage());
     const auto entry = reinterpret_cast<PictureModuleEntry>(dlsym(handle, kPictureModuleEntry));
     if (entry == nullptr)
         ModuleFailure(path.string() + " is not a picture module of orvane (it has no " +

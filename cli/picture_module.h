@@ -34,8 +34,7 @@ struct PictureModule {
 
 // This build's tag, which the module's table must match field for field.
 inline bool MatchesThisBuild(const PictureModule& module) {
-    return module.version == kPictureModuleVersion &&
-           module.mapPictureSize == sizeof(MapPicture) &&
+    return module.version == kPictureModuleVersion && module.mapPictureSize == sizeof(MapPicture) &&
            module.curvePictureSize == sizeof(CurvePicture);
 }
 

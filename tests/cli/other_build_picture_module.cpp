@@ -4,8 +4,8 @@
 
 namespace {
 
-const orvane::cli::PictureModule kOtherBuild{orvane::cli::kPictureModuleVersion + 1, 0, 0,
-                                             nullptr, nullptr};
+const orvane::cli::PictureModule kOtherBuild{orvane::cli::kPictureModuleVersion + 1, 0, 0, nullptr,
+                                             nullptr};
 
 }  // namespace
 
