@@ -1,6 +1,7 @@
 #include "formats/csv.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/exceptions.h"
 
@@ -37,6 +38,21 @@ constexpr Step NextStep(State state, char c) {
     }
     if (c == ',') return {State::FieldStart, Role::kSeparator};
     return {State::Unquoted, Role::kFieldCharacter};
+}
+
+// The bytes that can change whether a record is inside quotes, or end it.
+constexpr auto kQuoteOrLineEnd = [] {
+    std::array<bool, 256> table{};
+    table['"'] = table['\n'] = table['\r'] = true;
+    return table;
+}();
+
+// The state after a run of characters that are neither quotes nor line ends, ending in `last`:
+// inside quotes they stay inside; elsewhere only the last of them counts (NextStep's rule for
+// them does not depend on the state outside quotes).
+constexpr State AfterOtherCharacters(State state, char last) {
+    if (state == State::Quoted) return state;
+    return NextStep(State::Unquoted, last).state;
 }
 
 // What a reader in state `reached` reads next so that it ends up inside quotes or not, as
@@ -231,11 +247,13 @@ CsvSplitter::RecordEnd CsvSplitter::ReadRecord(std::string& text) {
         }
         const char* const data = block_.data();
         std::size_t i = position_;
-        for (; i < end_; ++i) {
-            const char c = data[i];
-            if (c == '\n' || c == '\r') [[unlikely]]
-                break;
-            state = NextStep(state, c).state;
+        for (;;) {
+            const std::size_t runStart = i;
+            while (i < end_ && !kQuoteOrLineEnd[static_cast<unsigned char>(data[i])]) ++i;
+            if (i > runStart) state = AfterOtherCharacters(state, data[i - 1]);
+            if (i == end_ || data[i] != '"') break;
+            state = NextStep(state, '"').state;
+            ++i;
         }
         readAnything = readAnything || i > position_;
         keep(data + position_, i - position_);
