@@ -191,27 +191,23 @@ TEST(CsvSplitter, PiecesReadAsTheWholeInputReads) {
         for (std::size_t i = 0; i < text.size(); i += 1000) text[i] = i % 3000 == 0 ? '\n' : ',';
         return text;
     }();
-    const std::string
-        inputs[] =
-            {
-                "h\n1,2\n3,4\n5,6\n",
-                "h\r\n1\r\n\r\n2\r3\r\r\n4",  // every line end, blank lines, no final line end
-                "h\r1,\"a\r\nb\"\r\n\"c\"\"d\",\"e\"f,g\"h\n\n\"\n\"\r",
-                "\xEF\xBB\xBFh,\"i\"\n\"x\ny\",1\n",
-                "h\na\"b,\"c\"\"\n\",\"\"\"\"\n,\",\"\"\",\"\n\"\","
-                "x\"\"\n\"\n\"\n\"a\"b\"\nc\"\n1\n",  // quotes
-                                                      // in every state
-                "h\n1\n\"open\n2\n",                  // a quote open at the end, lines after it
-                "h\n1\nx,\"" + big + "\n2\n",
-                "h\n1\n\"" + bigLines + "\"\n2\n\"" + bigLines + "\",\"" + bigLines + "\"\r\n3\n" +
-                    big + "\n4\n",
-                "h\n1\n\"" + big +
-                    "\"\"\n\"\n5\n",     // cut inside quotes, a doubled quote at the cut
-                "h\n\"" + big + "\",x",  // overlong at the end, quotes closed
-                "h\n" + big + ",\"x",    // overlong at the end, a quote open
-                "h\n\"" + big + "\n",    // overlong at the end, the quote never closed
-                big + "\n1\n",           // an overlong header
-            };
+    const std::string inputs[] = {
+        "h\n1,2\n3,4\n5,6\n",
+        "h\r\n1\r\n\r\n2\r3\r\r\n4",  // every line end, blank lines, no final line end
+        "h\r1,\"a\r\nb\"\r\n\"c\"\"d\",\"e\"f,g\"h\n\n\"\n\"\r",
+        "\xEF\xBB\xBFh,\"i\"\n\"x\ny\",1\n",
+        // quotes in every state
+        "h\na\"b,\"c\"\"\n\",\"\"\"\"\n,\",\"\"\",\"\n\"\",x\"\"\n\"\n\"\n\"a\"b\"\nc\"\n1\n",
+        "h\n1\n\"open\n2\n",  // a quote open at the end, lines after it
+        "h\n1\nx,\"" + big + "\n2\n",
+        "h\n1\n\"" + bigLines + "\"\n2\n\"" + bigLines + "\",\"" + bigLines + "\"\r\n3\n" + big +
+            "\n4\n",
+        "h\n1\n\"" + big + "\"\"\n\"\n5\n",  // cut inside quotes, a doubled quote at the cut
+        "h\n\"" + big + "\",x",              // overlong at the end, quotes closed
+        "h\n" + big + ",\"x",                // overlong at the end, a quote open
+        "h\n\"" + big + "\n",                // overlong at the end, the quote never closed
+        big + "\n1\n",                       // an overlong header
+    };
     for (const std::string& input : inputs) {
         ReadOut whole;
         {
