@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `orvane batch` as a whole process over a generated file of 10 million rows, on one thread and on
 # eight (the rest of ORVANE_BENCH_THREADS): wall time, rows per second, their ratio to one thread,
-# and the peak resident memory; checks that every run wrote the same output.
+# and the peak resident memory; then checks that every thread count writes the same text.
 #   bash bench/batch_threads.sh [BUILD_DIR]   (default build/release)
 #   ORVANE_BENCH_ROWS     rows of the input (default 10000000)
 #   ORVANE_BENCH_THREADS  thread counts to run (default "1 8")
@@ -22,15 +22,26 @@ awk -v rows="$rows" 'BEGIN {
     >"$work/in.csv"
 
 echo "batch_threads: $rows rows ($(du -m "$work/in.csv" | cut -f1) MB), load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+# Timed runs write to /dev/null, so that the disk's write rate does not bound what is measured;
+# the texts are compared by checksum in untimed runs after them.
 first=""
 for n in $threads; do
     /usr/bin/time -f "%e %M" -o "$work/time" "$build/cli/orvane" batch --coefficients data/aio.bin \
-        --threads "$n" --input "$work/in.csv" --output "$work/out$n.csv"
+        --threads "$n" --input "$work/in.csv" --output /dev/null
     read -r seconds kilobytes <"$work/time"
     rate=$(awk -v r="$rows" -v s="$seconds" 'BEGIN { printf "%.0f", r / s }')
     [ -n "$first" ] || first=$rate
     ratio=$(awk -v a="$rate" -v b="$first" 'BEGIN { printf "%.2f", a / b }')
     echo "batch_threads: --threads $n  ${seconds} s  ${rate} rows/s  ${ratio}x  peak RSS $((kilobytes / 1024)) MiB"
-    cmp -s "$work/out$n.csv" "$work/out${threads%% *}.csv" || { echo "batch_threads: --threads $n wrote other text"; exit 1; }
 done
-echo "batch_threads: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+echo "batch_threads: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end of the timed runs"
+sums=""
+for n in $threads; do
+    sums+="$("$build/cli/orvane" batch --coefficients data/aio.bin --threads "$n" \
+        --input "$work/in.csv" | md5sum | cut -d' ' -f1) "
+done
+if [ "$(echo "$sums" | xargs -n1 | sort -u | wc -l)" -ne 1 ]; then
+    echo "batch_threads: the thread counts wrote different texts: $sums"
+    exit 1
+fi
+echo "batch_threads: every thread count wrote the same text"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "cli/batch.h"
@@ -89,15 +90,25 @@ void BM_BatchInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// An output that takes every byte and keeps none, as /dev/null does.
+class DiscardingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
 // The same rows on 1 thread (record by record) and on 8 (pieces of rows on the thread pool,
-// written in order): the ratio of their rows/s is what the threads gain.
+// written in order): the ratio of their rows/s is what the threads gain. The output is
+// discarded, so that the growth of an in-memory text (copies, page faults) on the writing thread
+// is not what is measured.
 void BM_BatchOnThreads(benchmark::State& state) {
     const std::string& input = GeneratedInput();
     orvane::cli::BatchSettings settings;
     settings.threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
         std::istringstream in(input);
-        std::ostringstream out;
+        DiscardingBuffer discard;
+        std::ostream out(&discard);
         const orvane::cli::BatchSummary summary =
             orvane::cli::RunBatch(in, out, Coefficients(), settings);
         benchmark::DoNotOptimize(summary);

@@ -347,7 +347,7 @@ BatchSummary RunBatchInPieces(CsvReader& headerReader, std::istream& in, std::os
         return static_cast<bool>(out);  // the caller reports the write error
     };
     const unsigned workers = WorkerCount(settings.threads, std::numeric_limits<std::size_t>::max());
-    RunInOrder<BatchPiece>(workers, std::size_t{2} * workers, take, compute, write);
+    RunInOrder<BatchPiece>(workers, std::size_t{4} * workers, take, compute, write);
     return summary;
 }
 
