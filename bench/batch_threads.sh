@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `orvane batch` as a whole process over a generated file of 10 million rows, on one thread and on
 # eight (the rest of ORVANE_BENCH_THREADS): wall time, rows per second, their ratio to one thread,
-# and the peak resident memory; then checks that every thread count writes the same text.
+# and the peak resident memory; beside them as many one-thread processes at once, the rate the
+# machine gives to independent work; then checks that every thread count writes the same text.
 #   bash bench/batch_threads.sh [BUILD_DIR]   (default build/release)
 #   ORVANE_BENCH_ROWS     rows of the input (default 10000000)
 #   ORVANE_BENCH_THREADS  thread counts to run (default "1 8")
@@ -34,6 +35,19 @@ for n in $threads; do
     ratio=$(awk -v a="$rate" -v b="$first" 'BEGIN { printf "%.2f", a / b }')
     echo "batch_threads: --threads $n  ${seconds} s  ${rate} rows/s  ${ratio}x  peak RSS $((kilobytes / 1024)) MiB"
 done
+# What the machine gives: as many one-thread runs at once, each on the whole input, as the most
+# threads above; their rows together per second against one run alone bound the threads' ratio.
+most=$(echo $threads | xargs -n1 | sort -n | tail -1)
+start=$(date +%s.%N)
+for ((i = 0; i < most; ++i)); do
+    "$build/cli/orvane" batch --coefficients data/aio.bin --threads 1 --input "$work/in.csv" \
+        --output /dev/null &
+done
+wait
+seconds=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+rate=$(awk -v r="$rows" -v n="$most" -v s="$seconds" 'BEGIN { printf "%.0f", n * r / s }')
+ratio=$(awk -v a="$rate" -v b="$first" 'BEGIN { printf "%.2f", a / b }')
+echo "batch_threads: $most one-thread runs at once  ${seconds} s  ${rate} rows/s together  ${ratio}x (the machine's bound)"
 echo "batch_threads: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end of the timed runs"
 sums=""
 for n in $threads; do

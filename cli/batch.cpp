@@ -320,7 +320,8 @@ void ComputePiece(BatchPiece& piece, const HeaderLayout& layout, const Coefficie
 }
 
 // Pieces of the input, cut one at a time by whichever thread is free, computed on the pool's
-// threads side by side and written in the input's order; two pieces per thread are held at once.
+// threads side by side and written in the input's order; four pieces per thread are held at once,
+// so that a slow piece rarely holds up the threads behind it.
 BatchSummary RunBatchInPieces(CsvReader& headerReader, std::istream& in, std::ostream& out,
                               const HeaderLayout& layout, const CoefficientSet& coefficients,
                               const BatchSettings& settings) {
