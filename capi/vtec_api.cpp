@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "capi/api_errors.h"
@@ -74,24 +75,32 @@ double VerticalTecAt(const CoefficientSet& coefficients, const PointArrays& a, s
                        a.day.Get(i), a.f107.Get(i));
 }
 
-// Evaluates points [begin, end); returns the first that failed, or kNoFailure.
-std::size_t EvaluateRange(const CoefficientSet& coefficients, const PointArrays& a,
-                          std::size_t begin, std::size_t end) {
-    std::size_t firstFailure = kNoFailure;
+// The first point of a range that failed, with its code and message.
+struct PointFailure {
+    std::size_t index = kNoFailure;
+    int code = ORVANE_OK;
+    orvane_error error{};
+};
+
+// Evaluates points [begin, end): tec[i] is the value or NaN, status[i] its code.
+void EvaluateRange(const CoefficientSet& coefficients, const PointArrays& a, std::size_t begin,
+                   std::size_t end, PointFailure& failure) {
     for (std::size_t i = begin; i < end; ++i) {
         int status = ORVANE_OK;
-        double tec;
+        double tec = std::numeric_limits<double>::quiet_NaN();
         try {
             tec = VerticalTecAt(coefficients, a, i);
         } catch (...) {
-            status = ReportCurrentException(nullptr, ORVANE_ERROR_INPUT);
-            tec = std::numeric_limits<double>::quiet_NaN();
-            firstFailure = std::min(firstFailure, i);
+            const bool first = failure.index == kNoFailure;
+            status = ReportCurrentException(first ? &failure.error : nullptr, ORVANE_ERROR_INPUT);
+            if (first) {
+                failure.index = i;
+                failure.code = status;
+            }
         }
         a.tec.Set(i, tec);
         if (a.status.base != nullptr) a.status.Set(i, status);
     }
-    return firstFailure;
 }
 
 }  // namespace
@@ -120,7 +129,7 @@ int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count, cons
                      const double* f107, ptrdiff_t f107_stride, double* tec, ptrdiff_t tec_stride,
                      int* status, ptrdiff_t status_stride, unsigned threads, orvane_error* err) {
     using namespace orvane::capi;
-    std::size_t firstFailure = kNoFailure;
+    std::vector<PointFailure> failures;
     const int outcome = Guarded(err, ORVANE_ERROR_INPUT, [&] {
         RequirePointer(coefficients, "coefficients");
         if (count == 0) return;
@@ -134,22 +143,25 @@ int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count, cons
         const PointArrays arrays{{lat_deg, lat_stride}, {lon_deg, lon_stride},  {ut_h, ut_stride},
                                  {month, month_stride}, {day, day_stride},      {f107, f107_stride},
                                  {tec, tec_stride},     {status, status_stride}};
-        const std::size_t jobCount = (count + kPointsPerJob - 1) / kPointsPerJob;
-        std::vector<std::size_t> failures(jobCount, kNoFailure);
+        const std::size_t jobCount = (count - 1) / kPointsPerJob + 1;
+        failures.resize(jobCount);
         orvane::RunJobs(jobCount, threads, [&](std::size_t job) {
             const std::size_t begin = job * kPointsPerJob;
             const std::size_t end = std::min(count, begin + kPointsPerJob);
-            failures[job] = EvaluateRange(coefficients->set, arrays, begin, end);
+            EvaluateRange(coefficients->set, arrays, begin, end, failures[job]);
         });
-        firstFailure = *std::min_element(failures.begin(), failures.end());
-        if (firstFailure == kNoFailure) return;
-        // The message of the first failed point: evaluated once more, alone.
-        VerticalTecAt(coefficients->set, arrays, firstFailure);
-        throw ApiError(ORVANE_ERROR_INTERNAL, "a point failed and then did not");
     });
-    if (outcome != ORVANE_OK && err != nullptr && firstFailure != kNoFailure)
-        err->index = firstFailure;
-    return outcome;
+    if (outcome != ORVANE_OK) return outcome;
+    // The jobs are in point order: the first job with a failure holds the lowest failed point.
+    for (const PointFailure& failure : failures) {
+        if (failure.index == kNoFailure) continue;
+        if (err != nullptr) {
+            *err = failure.error;
+            err->index = failure.index;
+        }
+        return failure.code;
+    }
+    return ORVANE_OK;
 }
 
 }  // extern "C"

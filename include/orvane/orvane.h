@@ -10,7 +10,15 @@
  * Numbers: every floating-point input is rounded to a 32-bit float first, as the window and the
  * command-line tool round their fields. The model computes in x87 80-bit extended precision; a
  * result is that extended value rounded to the nearest double (the tool writes the same extended
- * value to 15 significant digits).
+ * value to 15 significant digits). The tool rounds a decimal text to a float from its extended
+ * value; a double read from the same text is rounded twice and may, very rarely, end on the
+ * neighbouring float. Inputs that are floats (or any double that is exact in the text, such as
+ * 45, 13.75 or 125.3f) give the tool's result to the last bit.
+ *
+ * Threads: the array function spreads its points over the library's one pool of worker threads,
+ * which is started on first use and lives until the process ends (the library is therefore never
+ * unloaded). While one call uses the pool, a call from another thread computes on its own thread
+ * alone; the results are the same either way.
  */
 #ifndef ORVANE_ORVANE_H
 #define ORVANE_ORVANE_H
@@ -99,6 +107,20 @@ ORVANE_API int orvane_vtec_many(const orvane_coefficients* coefficients, size_t 
                                 ptrdiff_t day_stride, const double* f107, ptrdiff_t f107_stride,
                                 double* tec, ptrdiff_t tec_stride, int* status,
                                 ptrdiff_t status_stride, unsigned threads, orvane_error* err);
+
+/* The model's time inputs of a moment in UTC, counted as POSIX time (and numpy.datetime64)
+ * counts it: seconds since 1970-01-01T00:00:00Z without leap seconds, plus 0 to 999999999
+ * nanoseconds. As `orvane --time` does, UT is hour + minute / 60 + (second + fraction) / 3600 in
+ * extended precision rounded to a float (held in ut_h), and month and day are those of the UTC
+ * date; the year is for orvane_f107. ORVANE_ERROR_INPUT for a moment outside the years 0001 to
+ * 9999, ORVANE_ERROR_ARGUMENT for nanoseconds outside 0..999999999. */
+typedef struct orvane_time {
+    int year, month, day; /* the UTC date */
+    double ut_h;          /* universal time in hours, a float */
+} orvane_time;
+
+ORVANE_API int orvane_time_inputs(int64_t unix_seconds, int32_t nanoseconds, orvane_time* time,
+                                  orvane_error* err);
 
 /* ------------------------------------------------------------------------------------------ */
 /* Slant TEC along a line of sight, the geometry of `orvane slant` */
