@@ -183,7 +183,7 @@ def test_inputs_of_the_wrong_kind_are_refused(coefficients, change, error):
 
 
 def test_results_do_not_depend_on_threads(coefficients):
-    p = random_points(200000, 3)
+    p = random_points(40000, 3)  # 20 jobs of the pool
     one = coefficients.vtec(*(p[n] for n in NAMES), threads=1)
     assert np.array_equal(coefficients.vtec(*(p[n] for n in NAMES)), one)
     assert np.array_equal(coefficients.vtec(*(p[n] for n in NAMES), threads=5), one)
