@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -162,6 +163,11 @@ struct ErrorCase {
     int code;
     const char* message;  // nullptr: the message of the model's own error for the point
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    const Point& p = c.point;
+    *out << p.lat << ',' << p.lon << ',' << p.ut << ',' << p.month << ',' << p.day << ',' << p.f107;
+}
 
 class CLibraryErrors : public ::testing::TestWithParam<ErrorCase> {};
 
