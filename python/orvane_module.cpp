@@ -120,6 +120,15 @@ std::tuple<py::array_t<double>, Failure> Vtec(const CoefficientsHandle& c, const
     return {tec, FailureOf(code, err)};
 }
 
+// One point, for calls with Python numbers: no arrays to make.
+std::tuple<double, Failure> VtecPoint(const CoefficientsHandle& c, double lat, double lon,
+                                      double ut, int32_t month, int32_t day, double f107) {
+    double tec = 0;
+    orvane_error err;
+    const int code = orvane_vtec(c.Get(), lat, lon, ut, month, day, f107, &tec, &err);
+    return {tec, FailureOf(code, err)};
+}
+
 using SlantResults = std::tuple<py::array_t<double>, py::array_t<double>, py::array_t<double>,
                                 py::array_t<double>, Failure>;
 
@@ -246,6 +255,7 @@ PYBIND11_MODULE(_orvane, m) {
     m.def("status_name", [](int code) { return std::string(orvane_status_name(code)); });
     m.def("load", &Load);
     m.def("vtec", &Vtec);
+    m.def("vtec_point", &VtecPoint);
     m.def("slant", &Slant);
     m.def("time_inputs", &TimeInputs);
     m.def("f107_load", &F107Load);

@@ -95,6 +95,18 @@ def _integers(name, values):
     return array.astype(np.int32, copy=False)
 
 
+def _are_numbers(values):
+    """Whether every value is a Python or NumPy real number (bool is none), for the path
+    without arrays."""
+    return all(type(v) in (float, int) or isinstance(v, (np.floating, np.integer))
+               for v in values)
+
+
+def _are_int32(values):
+    return all((type(v) is int or isinstance(v, np.integer)) and _INT32_MIN <= v <= _INT32_MAX
+               for v in values)
+
+
 def _flat(arrays):
     """The inputs broadcast together, each as a one-dimensional array (a view where it can be:
     a scalar becomes a stride of 0), and the broadcast shape."""
@@ -193,13 +205,17 @@ class Coefficients:
         default f107_daily.csv.gz beside the coefficient file, else the shipped one).
         ``threads``: the library's worker threads to use, 0 for one per core; the result does
         not depend on it. The GIL is released while the model computes."""
+        if not isinstance(threads, (int, np.integer)) or not 0 <= threads <= 2**32 - 1:
+            raise ValueError(f"threads must be a whole number 0 or more, not {threads!r}")
+        if time is None and _are_numbers((lat, lon, ut, f107)) and _are_int32((month, day)):
+            tec, failure = _orvane.vtec_point(self._handle, lat, lon, ut, month, day, f107)
+            _raise(failure)
+            return np.float64(tec)
         ut, month, day, year = self._times(ut, month, day, time)
         f107 = self._f107(f107, year, month, day, f107_kind, f107_table)
         arrays = [_floats("lat", lat), _floats("lon", lon), _floats("ut", ut),
                   _integers("month", month), _integers("day", day), _floats("f107", f107)]
         flat, shape = _flat(arrays)
-        if not isinstance(threads, (int, np.integer)) or not 0 <= threads <= 2**32 - 1:
-            raise ValueError(f"threads must be a whole number 0 or more, not {threads!r}")
         tec, failure = _orvane.vtec(self._handle, *flat, int(threads))
         _raise(failure, shape)
         return _shaped(tec, shape)
