@@ -1,5 +1,6 @@
-// The pictures of the map and curve commands as PNG file bytes. They are drawn with Qt; a tool
-// built without Qt (ORVANE_BUILD_GUI=OFF) raises UsageError for them instead.
+// The pictures of the map and curve commands as PNG file bytes. They are drawn with Qt by the
+// picture module, loaded on the first call (cli/picture_module.h); a missing module raises
+// Exception. A tool built without Qt (ORVANE_BUILD_GUI=OFF) raises UsageError for them instead.
 #pragma once
 
 #include <optional>
@@ -8,6 +9,8 @@
 
 namespace orvane::cli {
 
+// The picture module takes these structs as they are: a change of their fields raises
+// kPictureModuleVersion (cli/picture_module.h).
 struct MapPicture {
     std::string title;
     std::vector<double> latitudes;   // rows
