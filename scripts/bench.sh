@@ -31,3 +31,10 @@ if [ -z "${ORVANE_BENCH_PROGRAMS:-}" ] || [[ " $programs " == *" batch_threads "
     bash bench/batch_threads.sh build/release
 fi
 echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+if [ -d build/release/python/orvane ]; then
+    echo "== python_vtec_bench"
+    # The interpreter the module was built for (the first python3 with NumPy).
+    python=$(sed -n 's/^ORVANE_PYTHON:[A-Z]*=//p' build/release/CMakeCache.txt)
+    PYTHONPATH=build/release/python "${python:-python3}" bench/python_vtec_bench.py \
+        build/release/cli/orvane
+fi
