@@ -1,5 +1,6 @@
 #include "cli/png_output.h"
 
+#include "plot/coastlines.h"
 #include "plot/line_plot.h"
 #include "plot/map_picture.h"
 #include "plot/painting_application.h"
@@ -23,8 +24,19 @@ std::string MapPng(const MapPicture& picture) {
     LatLonGrid grid{picture.latitudes, picture.longitudes, picture.tec};
     MapPictureStyle style;
     style.title = QString::fromStdString(picture.title);
-    style.valueLabel = kTecLabel;
-    style.minimum = 0.0;  // TEC is never negative; the scale starts at none
+    style.valueLabel = picture.difference ? "TEC difference (TECU)" : kTecLabel;
+    if (picture.difference) {
+        style.colours = ColourScale::kDiverging;
+        style.centredOnZero = true;
+    } else {
+        style.minimum = 0.0;  // TEC is never negative; the scale starts at none
+    }
+    style.rangeIncludes = picture.rangeIncludes;
+    if (picture.tecMinimum) style.minimum = picture.tecMinimum;
+    if (picture.tecMaximum) style.maximum = picture.tecMaximum;
+    if (!picture.coastlineFile.empty()) style.coastlines = ReadCoastlines(picture.coastlineFile);
+    for (const MapPoint& point : picture.markers)
+        style.markers.push_back({point.longitude, point.latitude});
     return Bytes(DrawLatLonMap(grid, style));
 }
 
@@ -38,6 +50,10 @@ std::string CurvePng(const CurvePicture& picture) {
     style.xLabel = QString::fromStdString(picture.xLabel);
     style.yLabel = QString::fromStdString(picture.yLabel);
     style.xTickStep = picture.xTickStep;
+    for (const CurveTick& tick : picture.xTicks)
+        style.xTicks.push_back({tick.x, QString::fromStdString(tick.label)});
+    if (picture.localTimeOffset)
+        style.topAxis = TopAxis{"local time (hours)", *picture.localTimeOffset, 24, 3};
     style.yMinimum = 0.0;  // TEC and delays are never negative
     return Bytes(DrawLinePlot(series, style));
 }
