@@ -63,8 +63,7 @@ void AddMapPictureOptions(CLI::App& command, MapPictureOptionTexts& texts) {
                     "the high end of the colour scale in TECU (default: from the values), so that "
                     "maps can be compared")
         ->type_name("TECU");
-    command.add_flag("--no-coastlines", texts.noCoastlines,
-                     "draw the map without land outlines");
+    command.add_flag("--no-coastlines", texts.noCoastlines, "draw the map without land outlines");
 }
 
 void ApplyMapPictureOptions(const MapPictureOptionTexts& texts, const std::string& coefficientFile,

@@ -16,8 +16,8 @@ using formats::CsvRecord;
 namespace {
 
 enum Column { kLat, kLon, kAzimuth, kElevation, kHeight, kColumns };
-constexpr std::array<std::string_view, kColumns> kColumnNames{"lat", "lon", "azimuth",
-                                                              "elevation", "height"};
+constexpr std::array<std::string_view, kColumns> kColumnNames{"lat", "lon", "azimuth", "elevation",
+                                                              "height"};
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -39,8 +39,7 @@ ColumnIndex ReadHeader(const CsvRecord& header, const std::string& name) {
     return index;
 }
 
-MapPoint PiercePointOfRow(const CsvRecord& row, const ColumnIndex& index,
-                          const ShellModel& shell) {
+MapPoint PiercePointOfRow(const CsvRecord& row, const ColumnIndex& index, const ShellModel& shell) {
     auto field = [&](Column c) -> std::string_view {
         return *index[c] < row.FieldCount() ? std::string_view(row.fields[*index[c]]) : "";
     };

@@ -57,8 +57,7 @@ public:
 
     std::vector<GeoPolyline> Finish() {
         CloseLine();
-        if (lines_.empty())
-            throw Exception("Coastline file '" + name_ + "' holds no polyline");
+        if (lines_.empty()) throw Exception("Coastline file '" + name_ + "' holds no polyline");
         return std::move(lines_);
     }
 
@@ -114,8 +113,8 @@ std::vector<GeoPolyline> ReadCoastlines(const std::string& path) {
         throw Exception("Coastline file '" + path + "' is larger than 64 MiB");
     // One byte more than the size, so that a file that grew since is noticed.
     std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
-    const long count = ReadFully(
-        opening.file, {reinterpret_cast<unsigned char*>(text.data()), text.size()});
+    const long count =
+        ReadFully(opening.file, {reinterpret_cast<unsigned char*>(text.data()), text.size()});
     if (count < 0)
         throw Exception("Cannot read coastline file '" + path + "': " + std::strerror(errno));
     if (count > status.st_size)
