@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -203,30 +204,33 @@ void PaintValues(QImage& image, const LatLonGrid& grid, const MapLayout& layout,
 
 // Every polyline in map coordinates, broken where a step jumps across the map (a line that
 // leaves at one edge and comes back at the other), clipped to the map.
+std::vector<QPolygonF> MapPolylines(const MapLayout& layout,
+                                    const std::vector<GeoPolyline>& coastlines) {
+    std::vector<QPolygonF> polylines;
+    for (const GeoPolyline& line : coastlines) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (i == 0 || std::fabs(line[i].longitude - line[i - 1].longitude) > 180)
+                polylines.emplace_back();
+            polylines.back() << QPointF(layout.X(line[i].longitude), layout.Y(line[i].latitude));
+        }
+    }
+    return polylines;
+}
+
 void PaintCoastlines(QPainter& painter, const MapLayout& layout,
                      const std::vector<GeoPolyline>& coastlines) {
     if (coastlines.empty()) return;
-    QPainterPath path;
-    for (const GeoPolyline& line : coastlines) {
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const QPointF at(layout.X(line[i].longitude), layout.Y(line[i].latitude));
-            if (i == 0 || std::fabs(line[i].longitude - line[i - 1].longitude) > 180) {
-                path.moveTo(at);
-            } else {
-                path.lineTo(at);
-            }
-        }
-    }
+    const std::vector<QPolygonF> polylines = MapPolylines(layout, coastlines);
     painter.save();
     painter.setClipRect(layout.map);
     painter.setBrush(Qt::NoBrush);
     // A light edge under a dark line: the dark line reads on the light end of the scale, the
     // edge on the dark end.
     painter.setPen(
-        QPen(QColor(255, 255, 255, 150), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(path);
-    painter.setPen(QPen(QColor(25, 25, 25), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(path);
+        QPen(QColor(255, 255, 255, 150), 2.6, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    for (const QPolygonF& polyline : polylines) painter.drawPolyline(polyline);
+    painter.setPen(QPen(QColor(25, 25, 25), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    for (const QPolygonF& polyline : polylines) painter.drawPolyline(polyline);
     painter.restore();
 }
 
