@@ -55,6 +55,14 @@ note=$(cd "$work/site" && "$prefix/bin/orvane" point --lat 45 --lon 50 --time 20
 [[ "$note" == *"(F10.7 table $table)"* ]] ||
     fail "the installed orvane took F10.7 from elsewhere than $table: $note"
 echo "ok: the installed orvane takes F10.7 from $table"
+coastlines="$prefix/share/orvane/coastlines-110m.txt"
+cmp -s "$(dirname "$shipped")/coastlines-110m.txt" "$coastlines" ||
+    fail "share/orvane/coastlines-110m.txt is not the shipped data/coastlines-110m.txt"
+if [ -x "$prefix/bin/Project1" ]; then  # a build with Qt draws pictures
+    (cd "$work/site" && "$prefix/bin/orvane" map --date 2026-03-21 --ut 12 --f107 150 \
+        --format png --output map.png) || fail "the installed orvane draws no map"
+    echo "ok: the installed orvane draws a map with the installed coastlines"
+fi
 "$prefix/bin/orvane-fit" --help >/dev/null || fail "the installed orvane-fit does not run"
 echo "ok: the installed orvane-fit runs"
 
