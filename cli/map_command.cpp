@@ -62,6 +62,9 @@ Poleward of 70 degrees the model holds its values at +-70. --minus-ut and --minu
 difference from the map at that UT or F10.7 (the other inputs the same), drawn on a diverging
 scale centred on 0. --pierce-points FILE marks where each row's line of sight (columns lat, lon,
 azimuth, elevation and optionally height, as orvane batch reads them) pierces the shell.
+Pictures show the land outlines of coastlines-110m.txt (Natural Earth 1:110m), found beside the
+coefficient file, else in <bin>/../share/orvane, else in the source tree's data/. --tec-min and
+--tec-max fix the colour scale, so that the same TEC has the same colour on every map.
 )";
 
 // Written a latitude row at a time, so that a fine grid needs no second copy as one text.
