@@ -181,6 +181,11 @@ TEST_F(Plot, AFixedRangeGivesEqualValuesEqualColours) {
     EXPECT_NE(ownA.copy(westOfMap), ownB.copy(westOfMap));
     EXPECT_NE(fixedA.copy(700, 100, 300, 460), fixedB.copy(700, 100, 300, 460));
 
+    // A series shares the automatic range of all its maps when each covers the others' extremes.
+    MapPictureStyle series;
+    series.rangeIncludes = {*std::max_element(east.values.begin(), east.values.end())};
+    EXPECT_EQ(DrawLatLonMap(west, series).copy(westOfMap), ownB.copy(westOfMap));
+
     style.maximum = -90;
     EXPECT_THROW(DrawLatLonMap(west, style), Exception);
 }
