@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands.h"
@@ -11,15 +12,37 @@
 
 namespace orvane::cli {
 
+namespace {
+
+struct CommandEntry {
+    std::string_view name;
+    void (*add)(CLI::App& app);
+};
+
+// In the order of the help's list.
+constexpr CommandEntry kCommands[] = {
+    {"point", AddPointCommand}, {"batch", AddBatchCommand}, {"slant", AddSlantCommand},
+    {"map", AddMapCommand},     {"ionex", AddIonexCommand}, {"curve", AddCurveCommand},
+    {"f107", AddF107Command},
+};
+
+}  // namespace
+
 void RegisterCommands(CLI::App& app) {
-    AddPointCommand(app);
-    AddBatchCommand(app);
-    AddSlantCommand(app);
-    AddMapCommand(app);
-    AddIonexCommand(app);
-    AddCurveCommand(app);
-    AddF107Command(app);
+    for (const CommandEntry& command : kCommands) command.add(app);
     RefuseOptionNamesAsValues(app);
+}
+
+void RegisterCommandOf(CLI::App& app, int argc, const char* const* argv) {
+    if (argc > 1) {
+        for (const CommandEntry& command : kCommands) {
+            if (command.name != argv[1]) continue;
+            command.add(app);
+            RefuseOptionNamesAsValues(app);
+            return;
+        }
+    }
+    RegisterCommands(app);
 }
 
 namespace {
@@ -50,7 +73,7 @@ std::string MissingCommandMessage(CLI::App& app) {
 int RunCommandLine(int argc, const char* const* argv) {
     try {
         CLI::App app(kDescription, "orvane");
-        RegisterCommands(app);
+        RegisterCommandOf(app, argc, argv);
         app.require_subcommand(0, 1);  // one command a run: a second name is a mistake, not a chain
         const std::vector<std::string> arguments = SplitEmptyOptionValues(argc, argv);
         std::vector<const char*> pointers;

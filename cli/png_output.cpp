@@ -1,5 +1,11 @@
+// The picture module: maps and curves drawn with Qt and encoded as PNG, for `orvane` to load
+// on demand (see cli/picture_module.h).
 #include "cli/png_output.h"
 
+#include <exception>
+#include <new>
+
+#include "cli/picture_module.h"
 #include "plot/coastlines.h"
 #include "plot/line_plot.h"
 #include "plot/map_picture.h"
@@ -17,9 +23,7 @@ std::string Bytes(const QImage& image) {
     return std::string(png.constData(), static_cast<std::size_t>(png.size()));
 }
 
-}  // namespace
-
-std::string MapPng(const MapPicture& picture) {
+std::string DrawMap(const MapPicture& picture) {
     EnsurePaintingApplication();
     LatLonGrid grid{picture.latitudes, picture.longitudes, picture.tec};
     MapPictureStyle style;
@@ -40,7 +44,7 @@ std::string MapPng(const MapPicture& picture) {
     return Bytes(DrawLatLonMap(grid, style));
 }
 
-std::string CurvePng(const CurvePicture& picture) {
+std::string DrawCurve(const CurvePicture& picture) {
     EnsurePaintingApplication();
     std::vector<LineSeries> series;
     for (const CurveSeries& curve : picture.series)
@@ -58,4 +62,39 @@ std::string CurvePng(const CurvePicture& picture) {
     return Bytes(DrawLinePlot(series, style));
 }
 
+// Runs a drawing and turns what it throws into a message, since exceptions stay in the module.
+template <typename Picture>
+bool Draw(std::string (*draw)(const Picture&), const Picture& picture, std::string& png,
+          std::string& error) {
+    try {
+        png = draw(picture);
+        return true;
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    } catch (...) {
+        error = "the picture could not be drawn";
+    }
+    return false;
+}
+
+bool MapPngEntry(const MapPicture& picture, std::string& png, std::string& error) {
+    return Draw(DrawMap, picture, png, error);
+}
+
+bool CurvePngEntry(const CurvePicture& picture, std::string& png, std::string& error) {
+    return Draw(DrawCurve, picture, png, error);
+}
+
+const PictureModule kModule{kPictureModuleVersion, sizeof(MapPicture), sizeof(CurvePicture),
+                            MapPngEntry, CurvePngEntry};
+
+}  // namespace
+
 }  // namespace orvane::cli
+
+extern "C" __attribute__((visibility("default"))) const orvane::cli::PictureModule*
+orvane_picture_module() {
+    return &orvane::cli::kModule;
+}

@@ -1,5 +1,6 @@
-// The pictures of the map and curve commands as PNG file bytes. They are drawn with Qt; a tool
-// built without Qt (ORVANE_BUILD_GUI=OFF) raises UsageError for them instead.
+// The pictures of the map and curve commands as PNG file bytes. They are drawn with Qt by the
+// picture module, loaded on the first call (cli/picture_module.h); a missing module raises
+// Exception. A tool built without Qt (ORVANE_BUILD_GUI=OFF) raises UsageError for them instead.
 #pragma once
 
 #include <optional>
@@ -12,6 +13,8 @@ struct MapPoint {
     double latitude = 0, longitude = 0;
 };
 
+// The picture module takes these structs as they are: a change of their fields raises
+// kPictureModuleVersion (cli/picture_module.h).
 struct MapPicture {
     std::string title;
     std::vector<double> latitudes;                 // rows

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix (whose name holds a blank) and runs what it installed:
-# `orvane point` on the installed coefficient file, `orvane-fit`, and the window as its menu entry
-# starts it, in the entry's working folder, under a virtual X server: its first "Calc" must show
-# the value that `orvane point` gives for the default inputs, and "Exit" must end it with exit
-# code 0. Exit code 77 (skipped) when the build has no window or the virtual display's tools are
-# missing, after the checks that need neither.
+# `orvane point` on the installed coefficient file, an `orvane curve` PNG, `orvane-fit`, and the
+# window as its menu entry starts it, in the entry's working folder, under a virtual X server:
+# its first "Calc" must show the value that `orvane point` gives for the default inputs, and
+# "Exit" must end it with exit code 0. Exit code 77 (skipped) when the build has no window or the
+# virtual display's tools are missing, after the checks that need neither.
 #   installed_programs.sh CMAKE BUILD_DIRECTORY SHIPPED_AIO_BIN
 set -euo pipefail
 
@@ -55,10 +55,18 @@ note=$(cd "$work/site" && "$prefix/bin/orvane" point --lat 45 --lon 50 --time 20
 [[ "$note" == *"(F10.7 table $table)"* ]] ||
     fail "the installed orvane took F10.7 from elsewhere than $table: $note"
 echo "ok: the installed orvane takes F10.7 from $table"
-coastlines="$prefix/share/orvane/coastlines-110m.txt"
-cmp -s "$(dirname "$shipped")/coastlines-110m.txt" "$coastlines" ||
-    fail "share/orvane/coastlines-110m.txt is not the shipped data/coastlines-110m.txt"
-if [ -x "$prefix/bin/Project1" ]; then  # a build with Qt draws pictures
+# Pictures come from the installed picture module, which a build with Qt installs in
+# <libdir>/orvane.
+if [ -x "$prefix/bin/Project1" ]; then
+    "$prefix/bin/orvane" curve --lat 45 --lon 50 --date 2026-03-21 --f107 150 \
+        --coefficients "$coefficients" --format png --output "$work/curve.png" ||
+        fail "the installed orvane draws no PNG"
+    [ "$(head -c 8 "$work/curve.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+        fail "the installed orvane's curve.png is no PNG file"
+    echo "ok: the installed orvane draws a PNG with $(cd "$prefix" && find . -name orvane-pictures.so)"
+    coastlines="$prefix/share/orvane/coastlines-110m.txt"
+    cmp -s "$(dirname "$shipped")/coastlines-110m.txt" "$coastlines" ||
+        fail "share/orvane/coastlines-110m.txt is not the shipped data/coastlines-110m.txt"
     (cd "$work/site" && "$prefix/bin/orvane" map --date 2026-03-21 --ut 12 --f107 150 \
         --format png --output map.png) || fail "the installed orvane draws no map"
     echo "ok: the installed orvane draws a map with the installed coastlines"

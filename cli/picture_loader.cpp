@@ -1,0 +1,95 @@
+// MapPng and CurvePng of the tool: they load the picture module on first use (see
+// cli/picture_module.h) and draw through it, so that only a command asked for a picture loads Qt.
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/picture_module.h"
+#include "cli/png_output.h"
+#include "platform/exceptions.h"
+
+namespace orvane::cli {
+
+namespace {
+
+[[noreturn]] void ModuleFailure(const std::string& what) {
+    throw Exception("--format png: " + what);
+}
+
+// The places of the module: beside the running program (the build tree), then the installed
+// <bin>/ORVANE_PICTURE_MODULE_DIR (<libdir>/orvane, given relative to the programs' folder).
+std::vector<std::filesystem::path> ModuleCandidates() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || program.empty())
+        ModuleFailure("the picture module cannot be found: the program's own path is unknown (" +
+                      error.message() + ")");
+    const std::filesystem::path folder = program.parent_path();
+    return {folder / kPictureModuleFileName,
+            (folder / ORVANE_PICTURE_MODULE_DIR / kPictureModuleFileName).lexically_normal()};
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error) && !error;
+}
+
+std::string LoaderMessage() {
+    const char* message = dlerror();
+    return message != nullptr ? message : "no reason given";
+}
+
+// Opens the module at `path` and checks that it is the one this tool was built with.
+const PictureModule& Open(const std::filesystem::path& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) ModuleFailure("the picture module cannot be loaded: " + LoaderMessage());
+    const auto entry = reinterpret_cast<PictureModuleEntry>(dlsym(handle, kPictureModuleEntry));
+    if (entry == nullptr)
+        ModuleFailure(path.string() + " is not a picture module of orvane (it has no " +
+                      kPictureModuleEntry + ")");
+    const PictureModule* module = entry();
+    if (module == nullptr || !MatchesThisBuild(*module))
+        ModuleFailure("the picture module " + path.string() +
+                      " belongs to another build or version of orvane");
+    return *module;
+}
+
+// Loads the module from the first place that has it. It stays loaded until the program ends:
+// Qt keeps its application object there until then.
+const PictureModule& LoadModule() {
+    std::string places;
+    for (const std::filesystem::path& candidate : ModuleCandidates()) {
+        if (Exists(candidate)) return Open(candidate);
+        places += (places.empty() ? "" : ", ") + candidate.string();
+    }
+    ModuleFailure(std::string("the picture module ") + kPictureModuleFileName +
+                  " is missing, so this orvane draws no pictures (looked in: " + places + ")");
+}
+
+const PictureModule& Module() {
+    static const PictureModule& module = LoadModule();
+    return module;
+}
+
+template <typename Picture>
+std::string Draw(bool (*draw)(const Picture&, std::string&, std::string&), const Picture& picture) {
+    std::string png;
+    std::string error;
+    if (!draw(picture, png, error)) throw Exception(error);
+    return png;
+}
+
+}  // namespace
+
+std::string MapPng(const MapPicture& picture) {
+    return Draw(Module().mapPng, picture);
+}
+
+std::string CurvePng(const CurvePicture& picture) {
+    return Draw(Module().curvePng, picture);
+}
+
+}  // namespace orvane::cli
