@@ -178,6 +178,17 @@ TEST_F(MapCommands, MapPngDrawsLandOutlinesUnlessAskedNot) {
     EXPECT_EQ(DifferingNear(land, sea, MapPixel(-20, -135), 10), 0);   // the middle of the Pacific
     EXPECT_EQ(DifferingNear(land, sea, MapPixel(-35, -100), 10), 0);   // the South Pacific
     EXPECT_GT(DifferingNear(land, sea, MapPixel(0, 0), 240), 3000);    // the outlines of the world
+
+    // A coastline file beside the coefficient file comes first; a broken one is an error.
+    std::filesystem::remove(directory_ / "land.png");
+    std::ofstream(directory_ / "coastlines-110m.txt") << ">\n-5 36\n-5\n";
+    const ProgramRun broken = Run(with);
+    EXPECT_EQ(broken.exitStatus, 1);
+    EXPECT_NE(
+        broken.err.find("coastlines-110m.txt', line 3: '-5' is not a longitude and a latitude"),
+        std::string::npos)
+        << broken.err;
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "land.png"));
 }
 
 // With --tec-min and --tec-max the colour bar, and so the colour of each TEC value, is the same on
