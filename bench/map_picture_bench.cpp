@@ -1,6 +1,10 @@
-// What the land outlines cost a map picture: reading and parsing the shipped coastline file, and
+// What the land outlines cost a map picture: parsing the text of the shipped coastline file, and
 // painting the 1200 x 660 map with and without them (the PNG encoding is left out).
 #include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "plot/coastlines.h"
 #include "plot/map_picture.h"
@@ -11,17 +15,23 @@ namespace {
 
 const std::string kCoastlineFile = std::string(ORVANE_BENCH_DATA_DIR) + "/coastlines-110m.txt";
 
-void BM_ReadCoastlines(benchmark::State& state) {
+std::string CoastlineText() {
+    std::ifstream in(kCoastlineFile, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_ParseCoastlines(benchmark::State& state) {
+    const std::string text = CoastlineText();
     std::size_t points = 0;
     for (auto _ : state) {
-        const std::vector<GeoPolyline> lines = ReadCoastlines(kCoastlineFile);
+        const std::vector<GeoPolyline> lines = ParseCoastlines(text, kCoastlineFile);
         points = 0;
         for (const GeoPolyline& line : lines) points += line.size();
         benchmark::DoNotOptimize(points);
     }
     state.counters["points"] = static_cast<double>(points);
 }
-BENCHMARK(BM_ReadCoastlines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseCoastlines)->Unit(benchmark::kMicrosecond);
 
 // A 2.5 x 5 degree grid, as the map command's default draws.
 LatLonGrid DefaultGrid() {
@@ -39,7 +49,7 @@ void BM_DrawMap(benchmark::State& state) {
     MapPictureStyle style;
     style.title = "bench";
     style.valueLabel = "TEC (TECU)";
-    if (state.range(0) != 0) style.coastlines = ReadCoastlines(kCoastlineFile);
+    if (state.range(0) != 0) style.coastlines = ParseCoastlines(CoastlineText(), kCoastlineFile);
     for (auto _ : state) benchmark::DoNotOptimize(DrawLatLonMap(grid, style));
 }
 BENCHMARK(BM_DrawMap)->Arg(0)->Arg(1)->ArgName("coastlines")->Unit(benchmark::kMillisecond);

@@ -1,11 +1,14 @@
 #include "cli/map_picture_options.h"
 
+#include <array>
 #include <cmath>
+#include <streambuf>
 
 #include "cli/data_files.h"
 #include "cli/errors.h"
 #include "cli/number_options.h"
 #include "cli/value_texts.h"
+#include "formats/gzip_input.h"
 
 namespace orvane::cli {
 
@@ -43,6 +46,22 @@ void CentreOnZero(std::optional<double>& low, std::optional<double>& high) {
             "with M above 0, or one of them");
 }
 
+constexpr std::size_t kMaxCoastlineBytes = std::size_t{64} << 20;
+
+// The whole text, read through the stream's buffer so that a failed read raises its Exception.
+std::string CoastlineText(const std::string& path) {
+    formats::GzipInputFile file(path, "coastline file");
+    std::streambuf& buffer = *file.Stream().rdbuf();
+    std::string text;
+    std::array<char, 1 << 16> chunk;
+    for (std::streamsize count; (count = buffer.sgetn(chunk.data(), chunk.size())) > 0;) {
+        text.append(chunk.data(), static_cast<std::size_t>(count));
+        if (text.size() > kMaxCoastlineBytes)
+            throw Exception("Coastline file '" + path + "' is larger than 64 MiB");
+    }
+    return text;
+}
+
 std::string CoastlineFile(const std::string& coefficientFile) {
     const std::vector<std::filesystem::path> places =
         DataFileCandidates(kCoastlineFileName, coefficientFile);
@@ -77,7 +96,10 @@ void ApplyMapPictureOptions(const MapPictureOptionTexts& texts, const std::strin
     }
     picture.tecMinimum = low;
     picture.tecMaximum = high;
-    if (!texts.noCoastlines) picture.coastlineFile = CoastlineFile(coefficientFile);
+    if (!texts.noCoastlines) {
+        picture.coastlineFile = CoastlineFile(coefficientFile);
+        picture.coastlineText = CoastlineText(picture.coastlineFile);
+    }
 }
 
 std::string MapTitle(const formats::CalendarDate& date, float ut, const F107Choice& f107,

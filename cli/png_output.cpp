@@ -38,7 +38,8 @@ std::string DrawMap(const MapPicture& picture) {
     style.rangeIncludes = picture.rangeIncludes;
     if (picture.tecMinimum) style.minimum = picture.tecMinimum;
     if (picture.tecMaximum) style.maximum = picture.tecMaximum;
-    if (!picture.coastlineFile.empty()) style.coastlines = ReadCoastlines(picture.coastlineFile);
+    if (!picture.coastlineFile.empty())
+        style.coastlines = ParseCoastlines(picture.coastlineText, picture.coastlineFile);
     for (const MapPoint& point : picture.markers)
         style.markers.push_back({point.longitude, point.latitude});
     return Bytes(DrawLatLonMap(grid, style));

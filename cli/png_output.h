@@ -17,10 +17,11 @@ struct MapPoint {
 // kPictureModuleVersion (cli/picture_module.h).
 struct MapPicture {
     std::string title;
-    std::vector<double> latitudes;                 // rows
-    std::vector<double> longitudes;                // columns
-    std::vector<double> tec;                       // row by row, TECU
-    std::string coastlineFile;                     // land outlines read from it; empty: none
+    std::vector<double> latitudes;   // rows
+    std::vector<double> longitudes;  // columns
+    std::vector<double> tec;         // row by row, TECU
+    std::string coastlineFile;       // the land outlines' file, for messages; empty: no outlines
+    std::string coastlineText;       // its text
     std::optional<double> tecMinimum, tecMaximum;  // the colour range; from the data when absent
     bool difference = false;  // signed values on the diverging scale, its middle at 0
     // Values the automatic colour range covers besides the map's own: the extremes of all maps

@@ -1,19 +1,13 @@
 #include "plot/coastlines.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "platform/exceptions.h"
-#include "platform/regular_file.h"
 
 namespace orvane {
 
 namespace {
-
-constexpr long kMaxCoastlineBytes = 64L << 20;
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -77,19 +71,6 @@ private:
     std::vector<GeoPolyline> lines_;
 };
 
-std::string OpeningFault(const RegularFileOpening& opening) {
-    switch (opening.outcome) {
-        case RegularFileOpening::Outcome::kOpened:
-            return {};
-        case RegularFileOpening::Outcome::kCannotOpen:
-        case RegularFileOpening::Outcome::kDirectory:
-            return std::strerror(opening.error);
-        case RegularFileOpening::Outcome::kNotRegular:
-            return "not a regular file";
-    }
-    return {};
-}
-
 }  // namespace
 
 std::vector<GeoPolyline> ParseCoastlines(std::string_view text, const std::string& name) {
@@ -100,27 +81,6 @@ std::vector<GeoPolyline> ParseCoastlines(std::string_view text, const std::strin
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return parser.Finish();
-}
-
-std::vector<GeoPolyline> ReadCoastlines(const std::string& path) {
-    const RegularFileOpening opening = OpenRegularFileForReading(path);
-    const std::string fault = OpeningFault(opening);
-    if (!fault.empty()) throw Exception("Cannot open coastline file '" + path + "': " + fault);
-    struct stat status {};
-    if (fstat(opening.file.Get(), &status) != 0)
-        throw Exception("Cannot read coastline file '" + path + "': " + std::strerror(errno));
-    if (status.st_size > kMaxCoastlineBytes)
-        throw Exception("Coastline file '" + path + "' is larger than 64 MiB");
-    // One byte more than the size, so that a file that grew since is noticed.
-    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
-    const long count =
-        ReadFully(opening.file, {reinterpret_cast<unsigned char*>(text.data()), text.size()});
-    if (count < 0)
-        throw Exception("Cannot read coastline file '" + path + "': " + std::strerror(errno));
-    if (count > status.st_size)
-        throw Exception("Coastline file '" + path + "' changed while it was read");
-    text.resize(static_cast<std::size_t>(count));
-    return ParseCoastlines(text, path);
 }
 
 }  // namespace orvane

@@ -1,6 +1,6 @@
-// Land outlines for the maps: polylines of longitude/latitude points from the shipped coastline
-// file (data/coastlines-110m.txt, Natural Earth's 1:110m land converted once by
-// scripts/convert-coastlines.py).
+// Land outlines for the maps: polylines of longitude/latitude points parsed from the text of the
+// shipped coastline file (data/coastlines-110m.txt, Natural Earth's 1:110m land converted once by
+// scripts/convert-coastlines.py), which the tool reads and hands to the picture.
 //
 // The file is text: lines starting with '#' are comments, a line '>' starts a polyline, and every
 // other line is one point, longitude and latitude in degrees separated by blanks.
@@ -19,13 +19,9 @@ struct GeoPoint {
 
 using GeoPolyline = std::vector<GeoPoint>;
 
-// Raises Exception naming the file and line for a point before the first '>', a line that is not
-// two numbers, a longitude outside -180..180 or a latitude outside -90..90, a polyline of fewer
-// than two points, and a file without any polyline.
+// `name` is the file's, for messages. Raises Exception naming the file and line for a point before
+// the first '>', a line that is not two numbers, a longitude outside -180..180 or a latitude
+// outside -90..90, a polyline of fewer than two points, and a file without any polyline.
 std::vector<GeoPolyline> ParseCoastlines(std::string_view text, const std::string& name);
-
-// The file read whole (it is refused when larger than 64 MiB) and parsed. Raises Exception for a
-// file that cannot be opened or read, or is not a regular file.
-std::vector<GeoPolyline> ReadCoastlines(const std::string& path);
 
 }  // namespace orvane

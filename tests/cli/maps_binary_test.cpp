@@ -189,6 +189,14 @@ TEST_F(MapCommands, MapPngDrawsLandOutlinesUnlessAskedNot) {
         std::string::npos)
         << broken.err;
     EXPECT_FALSE(std::filesystem::exists(directory_ / "land.png"));
+    std::filesystem::remove(directory_ / "coastlines-110m.txt");
+    std::filesystem::create_directory(directory_ / "coastlines-110m.txt");
+    const ProgramRun folder = Run(with);
+    EXPECT_EQ(folder.exitStatus, 1);
+    EXPECT_NE(folder.err.find("Cannot open coastline file 'coastlines-110m.txt'"),
+              std::string::npos)
+        << folder.err;
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "land.png"));
 }
 
 // With --tec-min and --tec-max the colour bar, and so the colour of each TEC value, is the same on

@@ -209,7 +209,7 @@ TEST_F(Plot, ACentredRangePutsZeroInTheMiddle) {
     EXPECT_NE(map.pixelColor(75, 575), CoolWarmColour(0.0));
 }
 
-TEST_F(Plot, CoastlinesAreReadAndRefusedWithTheLine) {
+TEST_F(Plot, CoastlinesAreParsedAndRefusedWithTheLine) {
     const std::vector<GeoPolyline> lines =
         ParseCoastlines("# comment\n>\n-5.5 36\n-5 35.5\r\n>\n 10 20 \n\n11\t21\n", "t");
     ASSERT_EQ(lines.size(), 2u);
@@ -241,8 +241,6 @@ TEST_F(Plot, CoastlinesAreReadAndRefusedWithTheLine) {
                 << error.Message() << " | " << c.message;
         }
     }
-    EXPECT_THROW(ReadCoastlines("/no/such/coastlines.txt"), Exception);
-    EXPECT_THROW(ReadCoastlines("/"), Exception);
 }
 
 TEST_F(Plot, MapMarksPointsAndDrawsLines) {
