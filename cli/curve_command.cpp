@@ -18,12 +18,12 @@
 #include "cli/option_texts.h"
 #include "cli/png_output.h"
 #include "cli/shell_options.h"
-#include "cli/slant_tec.h"
 #include "cli/time_options.h"
 #include "cli/value_texts.h"
 #include "formats/calendar_date.h"
 #include "model/coefficients.h"
 #include "model/line_of_sight.h"
+#include "model/slant_tec.h"
 #include "model/tec_model.h"
 #include "platform/atomic_output.h"
 

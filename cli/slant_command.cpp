@@ -12,10 +12,10 @@
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/shell_options.h"
-#include "cli/slant_tec.h"
 #include "cli/time_options.h"
 #include "model/coefficients.h"
 #include "model/line_of_sight.h"
+#include "model/slant_tec.h"
 #include "platform/atomic_output.h"
 #include "platform/number_text.h"
 

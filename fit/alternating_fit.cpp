@@ -66,18 +66,19 @@ double Stretch(FactorModel& model, const Eigen::VectorXd& before, const NormalEq
 // raises the calculator's error. Refreshed every kClampEvery sweeps from kClampFirstSweep on.
 
 // The floor's levels hold the constraint model >= c, through an augmented Lagrangian: the penalty
-// max(0, c + s - y)^2, whose shift s (the multiplier over the weight) grows by c - y at every
-// refresh where the model is below c and shrinks where it is above, so that the constraint ends
-// up met without a weight so large that it would hold the model in place. The penalty is bounded
-// from above by (y - max(y0, c + s))^2, which touches it at y0.
+// max(0, c + s - y)^2, whose shift s (the multiplier over the weight) grows by step x (c - y) at
+// every refresh where the model is below c and shrinks where it is above, so that the constraint
+// ends up met without a weight so large that it would hold the model in place. The penalty is
+// bounded from above by (y - max(y0, c + s))^2, which touches it at y0.
 NormalEquations ClampAwareEquations(const FitProblem& problem, const std::vector<double>& values,
-                                    const std::vector<double>& weights,
+                                    const std::vector<double>& weights, double floorStep,
                                     std::vector<double>& floorShift) {
     std::vector<double> targets = values;
     const std::size_t levels = problem.grid.fluxes.size();
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (!problem.floorLevels.empty() && problem.floorLevels[i % levels]) {
-            floorShift[i] = std::max(0.0, floorShift[i] + problem.floorTarget - values[i]);
+            floorShift[i] =
+                std::max(0.0, floorShift[i] + floorStep * (problem.floorTarget - values[i]));
             targets[i] = std::max(values[i], problem.floorTarget + floorShift[i]);
         } else if (!(targets[i] < 0)) {
             targets[i] += weights[i] * (problem.grid.tec[i] - targets[i]);
@@ -115,7 +116,8 @@ StartResult FitFromStart(const FitProblem& problem, const AlternatingOptions& op
             if (options.emphasis.strength > 0 && sweep >= options.emphasis.firstSweep)
                 r.weights =
                     EmphasisedWeights(problem.weights, values, problem.grid.tec, options.emphasis);
-            r.normal = ClampAwareEquations(problem, values, r.weights, floorShift);
+            r.normal =
+                ClampAwareEquations(problem, values, r.weights, options.floorStep, floorShift);
         }
         if (afterSweep) afterSweep(sweep, r.model);
     }

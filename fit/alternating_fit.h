@@ -25,6 +25,10 @@ struct AlternatingOptions {
     uint64_t seed = 1;
     int threads = 1;
     RelativeEmphasis emphasis;  // re-weighting towards small relative errors
+    // Step of the floor's multiplier update, in units of what the model lacks at a refresh. A
+    // point's value moves by only a small share of a change of its target, so a step of 1
+    // closes the gap slowly; a larger one closes it in fewer refreshes.
+    double floorStep = 4;
 };
 
 // The grid, its axis weights and which (date, UT) slices are fitted.

@@ -262,9 +262,10 @@ std::string FloorText(const FitRunResult& r, const FitRunOptions& o) {
                 "below it, in the same majorise-minimise steps as the clamp, with weight " +
                 Format("%g", o.floorWeight) +
                 " (as that of a mean level). It is an augmented Lagrangian: the "
-                "threshold of each point's penalty rises by what the model lacks at every refresh "
-                "and falls "
-                "where the model is above it, so the constraint is met without a weight large "
+                "threshold of each point's penalty rises by " +
+                Format("%g", o.fit.floorStep) +
+                " times what the model lacks at every refresh and falls where the model is above "
+                "it, so the constraint is met without a weight large "
                 "enough to hold "
                 "the model in place. The margin of " +
                 F2(o.floorMargin) +

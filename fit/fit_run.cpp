@@ -73,8 +73,9 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
         throw Exception(
             "The re-weighting towards small relative errors needs lambda >= 0, tau > 0 and c > 0");
     }
-    if (!(options.floor >= 0 && options.floorMargin >= 0 && options.floorWeight > 0)) {
-        throw Exception("The floor needs a floor >= 0, a margin >= 0 and a weight > 0");
+    if (!(options.floor >= 0 && options.floorMargin >= 0 && options.floorWeight > 0 &&
+          options.fit.floorStep > 0)) {
+        throw Exception("The floor needs a floor >= 0, a margin >= 0, a weight > 0 and a step > 0");
     }
     // Both files are made (as temporary files) before any work, so that a place that cannot be
     // written fails at once, and neither appears under its name unless both could be written.
@@ -125,6 +126,12 @@ FitRunResult RunFit(const FitRunOptions& options, const ProgressSink& progress) 
     const FitProblem problem{fitGrid, fitBases,    result.fittedTimes,
                              weights, floorLevels, floorTarget};
     const AlternatingResult fit = FitAlternating(problem, options.fit, progress);
+    // A floor step too large for its weight makes the multipliers overshoot and grow without
+    // bound; nothing of such a fit is worth writing.
+    if (!(std::isfinite(fit.squaredError) && PackTables(fit.model).allFinite()))
+        throw Exception(
+            "The fit diverged (its tables are no longer finite numbers); a smaller --floor-step "
+            "or a larger --floor-weight keeps the floor's multipliers stable");
     for (double error : fit.startErrors) result.startRms.push_back(Rms(error, result.fittedPoints));
     result.bestStart = fit.bestStart;
     result.ridge = fit.ridge;

@@ -29,7 +29,7 @@ struct FitRunOptions {
     // Floor (TECU) that the model keeps everywhere for F10.7 60 to 300; 0: none. The fit aims at
     // floor + floorMargin, so that rounding to integers keeps it above the floor.
     double floor = 0.5;
-    double floorMargin = 0.5;
+    double floorMargin = 0.25;
     double floorWeight = 10;  // weight of the floor's F10.7 levels, as that of a mean level
     bool denseFloorScan = true;
 };

@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
                    "weight of the floor's F10.7 levels 60 and 300, as that of a mean level")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
+    app.add_option("--floor-step", options.fit.floorStep,
+                   "step of the floor's multiplier, in units of what the model lacks at a refresh")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     app.add_option("--output", options.output, "coefficient file to write (aio.bin)")->required();
     app.add_option("--report", options.report, "Markdown report to write");
     app.add_option("--threads", options.fit.threads, "threads (the result does not depend on it)")

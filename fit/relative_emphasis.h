@@ -13,8 +13,8 @@
 
 namespace orvane::fit {
 
-// The defaults trade about 0.07 TECU of RMS for a median relative error about 1.3 points lower
-// on the IRI grid (measured; see docs/fit-report.md).
+// The defaults trade about 0.12 TECU of RMS for a median relative error about 1 point lower on
+// the IRI grid's held-out slices, without the floor (measured; see data/README.md).
 struct RelativeEmphasis {
     double strength = 80;   // lambda; 0 leaves every weight at 1
     double width = 0.12;    // tau, relative

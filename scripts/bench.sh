@@ -24,3 +24,10 @@ for program in $programs; do
         --benchmark_filter="$filter" 2>&1 | grep -E '_median|^Load Average' || true
 done
 echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+if [ -d build/release/python/orvane ]; then
+    echo "== python_vtec_bench"
+    # The interpreter the module was built for (the first python3 with NumPy).
+    python=$(sed -n 's/^ORVANE_PYTHON:[A-Z]*=//p' build/release/CMakeCache.txt)
+    PYTHONPATH=build/release/python "${python:-python3}" bench/python_vtec_bench.py \
+        build/release/cli/orvane
+fi

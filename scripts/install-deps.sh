@@ -10,6 +10,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
     clang clang-format libclang-rt-14-dev locales
     xvfb xauth xdotool openbox xclip x11-utils fonts-urw-base35 desktop-file-utils
+    python3-dev pybind11-dev python3-numpy  # the Python module
+    python3-pytest  # tests only: the Python module's tests
     librtklib-dev  # tests only: the line-of-sight geometry is compared with RTKLIB
 )
 

@@ -6,11 +6,20 @@
 #include "model/grid_position.h"
 #include "model/line_of_sight.h"
 
-namespace orvane::cli {
+namespace orvane {
+
+struct SlantTecValues {
+    long double slant = 0;     // M * vertical
+    long double vertical = 0;  // the model at the pierce point
+};
 
 // STEC = M * VTEC in extended precision, VTEC evaluated at the pierce point's latitude and
 // longitude rounded to 32-bit floats as the window's inputs are; `at` gives UT, month, day and
 // F10.7 (its latitude and longitude are not used).
+SlantTecValues EvaluateSlantTec(const CoefficientSet& coefficients, const PiercePoint& pierce,
+                                ModelInputs at);
+
+// The slant value alone.
 long double SlantTec(const CoefficientSet& coefficients, const PiercePoint& pierce, ModelInputs at);
 
-}  // namespace orvane::cli
+}  // namespace orvane

@@ -1,0 +1,67 @@
+// The C library's array call against one call a point, on one thread and on every core.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "orvane/orvane.h"
+
+namespace {
+
+struct Points {
+    std::vector<double> lat, lon, ut, f107;
+    std::vector<int> month, day;
+    std::vector<double> tec;
+
+    explicit Points(std::size_t count) : tec(count) {
+        std::mt19937 random(1);
+        std::uniform_real_distribution<double> latD(-70, 70), lonD(-180, 180), utD(0, 24),
+            f107D(70, 250);
+        std::uniform_int_distribution<int> monthD(1, 12), dayD(1, 28);
+        for (std::size_t i = 0; i < count; ++i) {
+            lat.push_back(latD(random));
+            lon.push_back(lonD(random));
+            ut.push_back(utD(random));
+            f107.push_back(f107D(random));
+            month.push_back(monthD(random));
+            day.push_back(dayD(random));
+        }
+    }
+};
+
+constexpr std::size_t kPoints = 1 << 20;
+
+orvane_coefficients* Shipped() {
+    static orvane_coefficients* const coefficients =
+        orvane_load(ORVANE_BENCH_DATA_DIR "/aio.bin", nullptr);
+    return coefficients;
+}
+
+void VtecMany(benchmark::State& state) {
+    static Points points(kPoints);
+    const auto threads = static_cast<unsigned>(state.range(0));
+    constexpr ptrdiff_t d = sizeof(double), i = sizeof(int);
+    for (auto _ : state) {
+        const int code = orvane_vtec_many(
+            Shipped(), kPoints, points.lat.data(), d, points.lon.data(), d, points.ut.data(), d,
+            points.month.data(), i, points.day.data(), i, points.f107.data(), d, points.tec.data(),
+            d, nullptr, 0, threads, nullptr);
+        benchmark::DoNotOptimize(code);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+}
+BENCHMARK(VtecMany)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void VtecOneCallAPoint(benchmark::State& state) {
+    static Points points(kPoints);
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < kPoints; ++k) {
+            orvane_vtec(Shipped(), points.lat[k], points.lon[k], points.ut[k], points.month[k],
+                        points.day[k], points.f107[k], &points.tec[k], nullptr);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+}
+BENCHMARK(VtecOneCallAPoint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

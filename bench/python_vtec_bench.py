@@ -1,0 +1,68 @@
+"""Throughput of the Python module's vtec against the command-line tool's batch: values per
+second on 10 million points (all cores and one thread) and rows per second of `orvane batch`
+on 1 million rows of the same inputs, medians of a few runs.
+
+    PYTHONPATH=build/release/python python3 bench/python_vtec_bench.py build/release/cli/orvane
+"""
+
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+
+import orvane
+
+POINTS = 10_000_000
+BATCH_ROWS = 1_000_000
+REPETITIONS = int(os.environ.get("ORVANE_BENCH_REPETITIONS", "5"))
+
+
+def inputs(count, seed=1):
+    rng = np.random.default_rng(seed)
+    return (rng.uniform(-70, 70, count), rng.uniform(-180, 180, count),
+            rng.uniform(0, 24, count), rng.integers(1, 13, count), rng.integers(1, 29, count),
+            rng.uniform(70, 250, count))
+
+
+def median_seconds(run):
+    times = []
+    for _ in range(REPETITIONS):
+        start = time.perf_counter()
+        run()
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def main():
+    cli = sys.argv[1]
+    c = orvane.Coefficients()
+    points = inputs(POINTS)
+    print(f"python_vtec_bench: {os.cpu_count()} cores, load average "
+          f"{' '.join(open('/proc/loadavg').read().split()[:3])}")
+    for threads, label in ((0, "all cores"), (1, "one thread")):
+        seconds = median_seconds(lambda: c.vtec(*points, threads=threads))
+        print(f"vtec, {POINTS} points, {label}: {POINTS / seconds / 1e6:.1f} million values/s")
+    scalars = median_seconds(lambda: [c.vtec(45.0, 50.0, 13.75, 3, 4, 125.3) for _ in range(10000)])
+    print(f"vtec, one point a call: {10000 / scalars / 1e3:.0f} thousand calls/s")
+
+    rows = inputs(BATCH_ROWS)
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "points.csv")
+        with open(source, "w") as out:
+            out.write("lat,lon,ut,month,day,f107\n")
+            for lat, lon, ut, month, day, f107 in zip(*(column.tolist() for column in rows)):
+                out.write(f"{lat},{lon},{ut},{month},{day},{f107}\n")
+        target = os.path.join(folder, "tec.csv")
+        command = [cli, "batch", "--coefficients", orvane.default_coefficient_file(),
+                   "--input", source, "--output", target]
+        seconds = median_seconds(lambda: subprocess.run(command, check=True))
+        print(f"orvane batch, {BATCH_ROWS} rows (CSV in and out): "
+              f"{BATCH_ROWS / seconds / 1e6:.2f} million rows/s")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,14 @@
+// What the C library's opaque handles hold. Both are immutable once made, so that any number of
+// threads may read them at once.
+#pragma once
+
+#include "formats/f107_table.h"
+#include "model/coefficients.h"
+
+struct orvane_coefficients {
+    orvane::CoefficientSet set;
+};
+
+struct orvane_f107_table {
+    orvane::formats::F107Table table;
+};

@@ -1,0 +1,57 @@
+// orvane_time_inputs: the month, day and UT of a moment counted as POSIX time, as the tool takes
+// them from an ISO 8601 time.
+#include <cstdint>
+#include <string>
+
+#include "capi/api_errors.h"
+#include "formats/calendar_date.h"
+#include "formats/iso_time.h"
+#include "orvane/orvane.h"
+#include "platform/float_store.h"
+
+namespace orvane::capi {
+
+namespace {
+
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z in seconds since 1970: the years of the
+// calendar dates the tool reads.
+constexpr int64_t kFirstSecond = -62135596800;
+constexpr int64_t kLastSecond = 253402300799;
+constexpr int32_t kNanosecondsPerSecond = 1000000000;
+
+formats::UtcTime UtcTimeOf(int64_t unixSeconds, int32_t nanoseconds) {
+    if (nanoseconds < 0 || nanoseconds >= kNanosecondsPerSecond) {
+        throw ApiError(ORVANE_ERROR_ARGUMENT,
+                       "nanoseconds " + std::to_string(nanoseconds) + " is outside 0 to 999999999");
+    }
+    if (unixSeconds < kFirstSecond || unixSeconds > kLastSecond) {
+        throw ApiError(ORVANE_ERROR_INPUT, "the time " + std::to_string(unixSeconds) +
+                                               " s since 1970 lies outside the years 0001 to 9999");
+    }
+    formats::UtcTime utc;
+    utc.time = formats::AddSeconds(formats::CalendarDate{1970, 1, 1}, unixSeconds);
+    // The exact quotient correctly rounded, as the tool reads the digits of a fraction.
+    utc.secondFraction = static_cast<long double>(nanoseconds) / kNanosecondsPerSecond;
+    return utc;
+}
+
+}  // namespace
+
+}  // namespace orvane::capi
+
+extern "C" {
+
+int orvane_time_inputs(int64_t unix_seconds, int32_t nanoseconds, orvane_time* time,
+                       orvane_error* err) {
+    using namespace orvane::capi;
+    return Guarded(err, ORVANE_ERROR_INPUT, [&] {
+        RequirePointer(time, "time");
+        const orvane::formats::UtcTime utc = UtcTimeOf(unix_seconds, nanoseconds);
+        time->year = utc.time.date.year;
+        time->month = utc.time.date.month;
+        time->day = utc.time.date.day;
+        time->ut_h = orvane::StoreSingle(orvane::formats::UtHours(utc));
+    });
+}
+
+}  // extern "C"

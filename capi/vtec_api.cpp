@@ -1,0 +1,167 @@
+// orvane_vtec and orvane_vtec_many.
+#include "capi/vtec_api.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "capi/api_errors.h"
+#include "capi/handles.h"
+#include "model/tec_model.h"
+#include "orvane/orvane.h"
+#include "platform/thread_pool.h"
+
+namespace orvane::capi {
+
+ModelInputs RoundedModelInputs(double latDeg, double lonDeg, double utH, int month, int day,
+                               double f107) {
+    ModelInputs inputs;
+    inputs.longitude = RoundedInput("lon", lonDeg);
+    inputs.ut = RoundedInput("ut", utH);
+    inputs.latitude = RoundedInput("lat", latDeg);
+    inputs.f107 = RoundedInput("f107", f107);
+    inputs.month = month;
+    inputs.day = day;
+    return inputs;
+}
+
+double VerticalTec(const CoefficientSet& coefficients, double latDeg, double lonDeg, double utH,
+                   int month, int day, double f107) {
+    const ModelInputs inputs = RoundedModelInputs(latDeg, lonDeg, utH, month, day, f107);
+    return static_cast<double>(EvaluateTec(coefficients, LocateInputs(inputs)));
+}
+
+namespace {
+
+// Points per job of the thread pool: large enough that handing out jobs costs nothing beside
+// the model, small enough that the last jobs spread over the threads.
+constexpr std::size_t kPointsPerJob = 2048;
+
+constexpr std::size_t kNoFailure = std::numeric_limits<std::size_t>::max();
+
+// An array read or written as base + i * stride bytes. The elements need not be aligned, so they
+// are copied rather than dereferenced.
+template <typename T>
+struct Strided {
+    T* base;
+    std::ptrdiff_t stride;
+
+    auto Get(std::size_t i) const {
+        std::remove_const_t<T> value;
+        std::memcpy(&value, Address(i), sizeof value);
+        return value;
+    }
+    void Set(std::size_t i, std::remove_const_t<T> value) const {
+        std::memcpy(Address(i), &value, sizeof value);
+    }
+    auto Address(std::size_t i) const {
+        using Byte = std::conditional_t<std::is_const_v<T>, const char, char>;
+        return reinterpret_cast<Byte*>(base) + static_cast<std::ptrdiff_t>(i) * stride;
+    }
+};
+
+struct PointArrays {
+    Strided<const double> lat, lon, ut;
+    Strided<const int> month, day;
+    Strided<const double> f107;
+    Strided<double> tec;
+    Strided<int> status;  // base may be null
+};
+
+double VerticalTecAt(const CoefficientSet& coefficients, const PointArrays& a, std::size_t i) {
+    return VerticalTec(coefficients, a.lat.Get(i), a.lon.Get(i), a.ut.Get(i), a.month.Get(i),
+                       a.day.Get(i), a.f107.Get(i));
+}
+
+// The first point of a range that failed, with its code and message.
+struct PointFailure {
+    std::size_t index = kNoFailure;
+    int code = ORVANE_OK;
+    orvane_error error{};
+};
+
+// Evaluates points [begin, end): tec[i] is the value or NaN, status[i] its code.
+void EvaluateRange(const CoefficientSet& coefficients, const PointArrays& a, std::size_t begin,
+                   std::size_t end, PointFailure& failure) {
+    for (std::size_t i = begin; i < end; ++i) {
+        int status = ORVANE_OK;
+        double tec = std::numeric_limits<double>::quiet_NaN();
+        try {
+            tec = VerticalTecAt(coefficients, a, i);
+        } catch (...) {
+            const bool first = failure.index == kNoFailure;
+            status = ReportCurrentException(first ? &failure.error : nullptr, ORVANE_ERROR_INPUT);
+            if (first) {
+                failure.index = i;
+                failure.code = status;
+            }
+        }
+        a.tec.Set(i, tec);
+        if (a.status.base != nullptr) a.status.Set(i, status);
+    }
+}
+
+}  // namespace
+
+}  // namespace orvane::capi
+
+using orvane::capi::Guarded;
+using orvane::capi::RequirePointer;
+
+extern "C" {
+
+int orvane_vtec(const orvane_coefficients* coefficients, double lat_deg, double lon_deg,
+                double ut_h, int month, int day, double f107, double* tec, orvane_error* err) {
+    return Guarded(err, ORVANE_ERROR_INPUT, [&] {
+        RequirePointer(coefficients, "coefficients");
+        RequirePointer(tec, "tec");
+        *tec =
+            orvane::capi::VerticalTec(coefficients->set, lat_deg, lon_deg, ut_h, month, day, f107);
+    });
+}
+
+int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count, const double* lat_deg,
+                     ptrdiff_t lat_stride, const double* lon_deg, ptrdiff_t lon_stride,
+                     const double* ut_h, ptrdiff_t ut_stride, const int* month,
+                     ptrdiff_t month_stride, const int* day, ptrdiff_t day_stride,
+                     const double* f107, ptrdiff_t f107_stride, double* tec, ptrdiff_t tec_stride,
+                     int* status, ptrdiff_t status_stride, unsigned threads, orvane_error* err) {
+    using namespace orvane::capi;
+    std::vector<PointFailure> failures;
+    const int outcome = Guarded(err, ORVANE_ERROR_INPUT, [&] {
+        RequirePointer(coefficients, "coefficients");
+        if (count == 0) return;
+        RequirePointer(lat_deg, "lat_deg");
+        RequirePointer(lon_deg, "lon_deg");
+        RequirePointer(ut_h, "ut_h");
+        RequirePointer(month, "month");
+        RequirePointer(day, "day");
+        RequirePointer(f107, "f107");
+        RequirePointer(tec, "tec");
+        const PointArrays arrays{{lat_deg, lat_stride}, {lon_deg, lon_stride},  {ut_h, ut_stride},
+                                 {month, month_stride}, {day, day_stride},      {f107, f107_stride},
+                                 {tec, tec_stride},     {status, status_stride}};
+        const std::size_t jobCount = (count - 1) / kPointsPerJob + 1;
+        failures.resize(jobCount);
+        orvane::RunJobs(jobCount, threads, [&](std::size_t job) {
+            const std::size_t begin = job * kPointsPerJob;
+            const std::size_t end = std::min(count, begin + kPointsPerJob);
+            EvaluateRange(coefficients->set, arrays, begin, end, failures[job]);
+        });
+    });
+    if (outcome != ORVANE_OK) return outcome;
+    // The jobs are in point order: the first job with a failure holds the lowest failed point.
+    for (const PointFailure& failure : failures) {
+        if (failure.index == kNoFailure) continue;
+        if (err != nullptr) {
+            *err = failure.error;
+            err->index = failure.index;
+        }
+        return failure.code;
+    }
+    return ORVANE_OK;
+}
+
+}  // extern "C"

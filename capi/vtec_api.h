@@ -1,0 +1,19 @@
+// Vertical TEC for the C functions: the six inputs rounded as the tool's fields are, then the
+// model.
+#pragma once
+
+#include "model/coefficients.h"
+#include "model/grid_position.h"
+
+namespace orvane::capi {
+
+// The inputs rounded to floats in the order the tool reads its fields (longitude, UT, latitude,
+// F10.7), so that the first bad one is the one reported.
+ModelInputs RoundedModelInputs(double latDeg, double lonDeg, double utH, int month, int day,
+                               double f107);
+
+// EvaluateTec at the rounded inputs, rounded to double; raises the model's faults.
+double VerticalTec(const CoefficientSet& coefficients, double latDeg, double lonDeg, double utH,
+                   int month, int day, double f107);
+
+}  // namespace orvane::capi

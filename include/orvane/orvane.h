@@ -1,0 +1,198 @@
+/* ORVANE 4 as a C library: vertical TEC of the empirical ionosphere model, slant TEC along a
+ * receiver's line of sight, and the F10.7 of a date from the table of daily solar flux.
+ *
+ * Every function reports a fault as an orvane_status code and fills the caller's orvane_error
+ * (when it is not NULL) with the message that the command-line tool `orvane` prints for it. No
+ * function writes to stdout or stderr, keeps global state or lets a C++ exception escape. The
+ * loaded coefficients and tables are immutable: one object may be used by any number of threads
+ * at once.
+ *
+ * Numbers: every floating-point input is rounded to a 32-bit float first, as the window and the
+ * command-line tool round their fields. The model computes in x87 80-bit extended precision; a
+ * result is that extended value rounded to the nearest double (the tool writes the same extended
+ * value to 15 significant digits). The tool rounds a decimal text to a float from its extended
+ * value; a double read from the same text is rounded twice and may, very rarely, end on the
+ * neighbouring float. Inputs that are floats (or any double that is exact in the text, such as
+ * 45, 13.75 or 125.3f) give the tool's result to the last bit.
+ *
+ * Threads: the array function spreads its points over the library's one pool of worker threads,
+ * which is started on first use and lives until the process ends (the library is therefore never
+ * unloaded). While one call uses the pool, a call from another thread computes on its own thread
+ * alone; the results are the same either way.
+ */
+#ifndef ORVANE_ORVANE_H
+#define ORVANE_ORVANE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+/* The library is built with hidden symbols; only the functions below are exported. */
+#if defined(ORVANE_BUILDING_LIBRARY)
+#define ORVANE_API __attribute__((visibility("default")))
+#else
+#define ORVANE_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The library's version, "4.0"; the macros give the version of this header. */
+#define ORVANE_VERSION_MAJOR 4
+#define ORVANE_VERSION_MINOR 0
+ORVANE_API const char* orvane_version(void);
+
+typedef enum orvane_status {
+    ORVANE_OK = 0,
+    ORVANE_ERROR_ARGUMENT = 1, /* a NULL pointer or an argument no call accepts */
+    ORVANE_ERROR_FILE = 2,     /* a coefficient file or F10.7 table that cannot be read */
+    ORVANE_ERROR_INPUT = 3,    /* an input the model or the geometry does not cover */
+    ORVANE_ERROR_OVERFLOW = 4, /* "Floating point overflow": an input or intermediate beyond the
+                                  single-precision range */
+    ORVANE_ERROR_OUTSIDE_TABLE = 5, /* a date outside the F10.7 table */
+    ORVANE_ERROR_NO_MEMORY = 6,
+    ORVANE_ERROR_INTERNAL = 7 /* anything else; the message says what */
+} orvane_status;
+
+/* Messages longer than the buffer are cut at ORVANE_ERROR_MESSAGE_SIZE - 1 bytes; the buffer is
+ * always terminated. */
+#define ORVANE_ERROR_MESSAGE_SIZE 512
+
+typedef struct orvane_error {
+    int code;     /* an orvane_status */
+    size_t index; /* for the array functions: the lowest index that failed; otherwise 0 */
+    char message[ORVANE_ERROR_MESSAGE_SIZE]; /* empty when code is ORVANE_OK */
+} orvane_error;
+
+/* The name of a status code ("ORVANE_ERROR_INPUT"), never NULL. */
+ORVANE_API const char* orvane_status_name(int code);
+
+/* ------------------------------------------------------------------------------------------ */
+/* Coefficients */
+
+typedef struct orvane_coefficients orvane_coefficients;
+
+/* Reads a coefficient file (aio.bin: 5790 bytes, five tables of little-endian int16). Returns
+ * NULL with ORVANE_ERROR_FILE for a file that cannot be opened or read, that is not a regular
+ * file or that is too short ("Coefficient file 'aio.bin' is too short: 100 of 5790 bytes"). */
+ORVANE_API orvane_coefficients* orvane_load(const char* path, orvane_error* err);
+
+/* Frees what orvane_load returned; NULL is allowed. */
+ORVANE_API void orvane_free(orvane_coefficients* coefficients);
+
+/* Vertical TEC in TECU at latitude and longitude (degrees), universal time (hours), month
+ * (1..12), day and F10.7: EvaluateTec of the model on the inputs rounded to floats, its extended
+ * result rounded to double. Stores it in *tec and returns ORVANE_OK, or returns the code of the
+ * fault and leaves *tec unchanged: ORVANE_ERROR_INPUT for an input the model does not cover
+ * ("Month 13 is outside the range the model covers (1 to 12, and 13 only with a day of 14 or
+ * less)"), ORVANE_ERROR_OVERFLOW for an input beyond the float range ("f107: Floating point
+ * overflow") or an intermediate that overflows. */
+ORVANE_API int orvane_vtec(const orvane_coefficients* coefficients, double lat_deg, double lon_deg,
+                           double ut_h, int month, int day, double f107, double* tec,
+                           orvane_error* err);
+
+/* orvane_vtec for `count` points, on up to `threads` threads (0: one per core; the caller's thread
+ * is one of them). Every array is read as base + i * stride, with the STRIDES IN BYTES (as NumPy
+ * gives them); a stride of 0 repeats one value for every point. The result does not depend on
+ * the thread count.
+ *
+ * Per point: tec[i] is the value, or NaN where the point fails. When `status` is not NULL,
+ * status[i * status_stride bytes] gets the point's orvane_status (ORVANE_OK or its fault). The
+ * return value is ORVANE_OK when every point succeeded, else the code of the lowest-numbered
+ * failed point, whose index and message are in *err. */
+ORVANE_API int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count,
+                                const double* lat_deg, ptrdiff_t lat_stride, const double* lon_deg,
+                                ptrdiff_t lon_stride, const double* ut_h, ptrdiff_t ut_stride,
+                                const int* month, ptrdiff_t month_stride, const int* day,
+                                ptrdiff_t day_stride, const double* f107, ptrdiff_t f107_stride,
+                                double* tec, ptrdiff_t tec_stride, int* status,
+                                ptrdiff_t status_stride, unsigned threads, orvane_error* err);
+
+/* The model's time inputs of a moment in UTC, counted as POSIX time (and numpy.datetime64)
+ * counts it: seconds since 1970-01-01T00:00:00Z without leap seconds, plus 0 to 999999999
+ * nanoseconds. As `orvane --time` does, UT is hour + minute / 60 + (second + fraction) / 3600 in
+ * extended precision rounded to a float (held in ut_h), and month and day are those of the UTC
+ * date; the year is for orvane_f107. ORVANE_ERROR_INPUT for a moment outside the years 0001 to
+ * 9999, ORVANE_ERROR_ARGUMENT for nanoseconds outside 0..999999999. */
+typedef struct orvane_time {
+    int year, month, day; /* the UTC date */
+    double ut_h;          /* universal time in hours, a float */
+} orvane_time;
+
+ORVANE_API int orvane_time_inputs(int64_t unix_seconds, int32_t nanoseconds, orvane_time* time,
+                                  orvane_error* err);
+
+/* ------------------------------------------------------------------------------------------ */
+/* Slant TEC along a line of sight, the geometry of `orvane slant` */
+
+typedef enum orvane_mapping {
+    ORVANE_MAPPING_SLM = 0, /* single layer, M = 1 / cos z', default shell 450 km */
+    ORVANE_MAPPING_MSLM = 1 /* modified single layer (0.9782 z in M), default shell 506.7 km */
+} orvane_mapping;
+
+typedef struct orvane_receiver {
+    double lat_deg, lon_deg; /* taken as a latitude on the shell model's sphere */
+    double height_m;         /* above the sphere of radius 6371 km (or ellipsoidal, see below) */
+} orvane_receiver;
+
+typedef struct orvane_shell {
+    int mapping;            /* an orvane_mapping */
+    double shell_height_km; /* 0: the mapping's default; otherwise it must be positive */
+} orvane_shell;
+
+/* Slant TEC in TECU from a receiver along azimuth (clockwise from north) and elevation (0 to 90
+ * degrees): M * VTEC at the pierce point of the thin shell, at the time and F10.7 given. The
+ * receiver, the direction and the shell height are rounded to floats as the tool's options are;
+ * `shell` may be NULL (slm at 450 km). Returns the code and message of the tool for an elevation
+ * outside 0..90, a receiver at or above the shell, a shell height that is not positive and the
+ * faults of orvane_vtec, all with ORVANE_ERROR_INPUT (or ORVANE_ERROR_OVERFLOW). When `vtec` is
+ * not NULL it gets the vertical TEC at the pierce point, and `pierce_lat_deg`, `pierce_lon_deg`
+ * (each may be NULL) the pierce point. */
+ORVANE_API int orvane_slant(const orvane_coefficients* coefficients,
+                            const orvane_receiver* receiver, double azimuth_deg,
+                            double elevation_deg, const orvane_shell* shell, double ut_h, int month,
+                            int day, double f107, double* stec, double* vtec,
+                            double* pierce_lat_deg, double* pierce_lon_deg, orvane_error* err);
+
+/* orvane_slant toward a satellite at an Earth-fixed position (metres, ECEF, WGS-84), as
+ * `orvane slant --satellite X,Y,Z`: the direction is computed from the receiver taken as geodetic
+ * (height ellipsoidal), in double precision, and not rounded to floats. A satellite below the
+ * horizon gives ORVANE_ERROR_INPUT. */
+ORVANE_API int orvane_slant_to_satellite(const orvane_coefficients* coefficients,
+                                         const orvane_receiver* receiver, double sat_x_m,
+                                         double sat_y_m, double sat_z_m, const orvane_shell* shell,
+                                         double ut_h, int month, int day, double f107, double* stec,
+                                         double* vtec, double* pierce_lat_deg,
+                                         double* pierce_lon_deg, orvane_error* err);
+
+/* ------------------------------------------------------------------------------------------ */
+/* F10.7 of a date, from the table of daily solar flux (f107_daily.csv.gz: date,f107,f107_81day,ap,
+ * gzip-compressed or plain) */
+
+typedef struct orvane_f107_table orvane_f107_table;
+
+typedef enum orvane_f107_kind {
+    ORVANE_F107_MEAN_81DAY = 0, /* the centred 81-day mean, as the tool takes by default */
+    ORVANE_F107_DAILY = 1       /* the day's own value */
+} orvane_f107_kind;
+
+/* Reads the table; NULL with ORVANE_ERROR_FILE when it cannot be read or is not such a table. */
+ORVANE_API orvane_f107_table* orvane_f107_load(const char* path, orvane_error* err);
+ORVANE_API void orvane_f107_free(orvane_f107_table* table);
+
+/* The first and last dates of the table. Any of the pointers may be NULL. */
+ORVANE_API void orvane_f107_range(const orvane_f107_table* table, int* first_year, int* first_month,
+                                  int* first_day, int* last_year, int* last_month, int* last_day);
+
+/* F10.7 of a date of the Gregorian calendar, rounded to a float as the tool rounds it (stored in
+ * a double). ORVANE_ERROR_ARGUMENT for a date that does not exist or a kind that is neither,
+ * ORVANE_ERROR_OUTSIDE_TABLE ("2030-01-01 lies outside the F10.7 table (1958-01-01 to
+ * 2024-12-09)") for a date outside the table. */
+ORVANE_API int orvane_f107(const orvane_f107_table* table, int year, int month, int day, int kind,
+                           double* f107, orvane_error* err);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ORVANE_ORVANE_H */

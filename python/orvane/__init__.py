@@ -1,0 +1,276 @@
+"""ORVANE 4, the empirical model of the ionosphere's Total Electron Content, on NumPy arrays.
+
+    >>> import orvane
+    >>> c = orvane.Coefficients()          # the shipped aio.bin
+    >>> c.vtec(45, 50, 13.75, 3, 4, 125.3)  # TECU, the window's default inputs
+
+Every function broadcasts its inputs as NumPy does and returns float64 (a NumPy scalar when all
+inputs are scalars). Latitude, longitude, UT, F10.7 and the line-of-sight inputs are rounded to
+32-bit floats as the window and the command-line tool round their fields; the result is the
+model's extended-precision value rounded to float64. Times may be given as numpy.datetime64
+(``time=``), and F10.7 left out to take it from the table of daily F10.7 by the date.
+
+Inputs the model does not cover raise InputError (a ValueError) with the message the
+command-line tool prints; a coefficient file or table that cannot be read raises OSError.
+"""
+
+import os
+
+import numpy as np
+
+from . import _locations, _orvane
+
+__all__ = [
+    "Coefficients",
+    "F107Table",
+    "InputError",
+    "default_coefficient_file",
+    "default_f107_table_file",
+    "time_inputs",
+]
+
+__version__ = _orvane.version()
+
+_COEFFICIENT_FILE_NAME = "aio.bin"
+_F107_TABLE_FILE_NAME = "f107_daily.csv.gz"
+_F107_KINDS = {"81day": _orvane.F107_MEAN_81DAY, "daily": _orvane.F107_DAILY}
+_MAPPINGS = {"slm": _orvane.MAPPING_SLM, "mslm": _orvane.MAPPING_MSLM}
+_INT32_MIN, _INT32_MAX = -(2**31), 2**31 - 1
+
+
+class InputError(ValueError):
+    """An input the model or the line-of-sight geometry does not cover, or one beyond the
+    single-precision range. ``index`` is the position of the first point that failed in the
+    broadcast inputs (a tuple; empty for scalar inputs), ``code`` the C library's status."""
+
+    def __init__(self, message, index=(), code=_orvane.ERROR_INPUT):
+        super().__init__(message)
+        self.index = index
+        self.code = code
+
+
+def default_coefficient_file():
+    """The shipped aio.bin: the installed share/orvane/aio.bin, or the source tree's data/aio.bin
+    for the module of a build tree."""
+    return os.path.join(_locations.DATA_DIR, _COEFFICIENT_FILE_NAME)
+
+
+def default_f107_table_file():
+    """The shipped table of daily F10.7, beside the shipped aio.bin."""
+    return os.path.join(_locations.DATA_DIR, _F107_TABLE_FILE_NAME)
+
+
+def _raise(failure, shape=()):
+    """Raises the exception of a fault that the compiled module returned."""
+    if failure is None:
+        return
+    code, message, flat_index = failure
+    if code == _orvane.ERROR_FILE:
+        raise OSError(message)
+    if code == _orvane.ERROR_NO_MEMORY:
+        raise MemoryError(message)
+    if code in (_orvane.ERROR_INPUT, _orvane.ERROR_OVERFLOW, _orvane.ERROR_OUTSIDE_TABLE):
+        index = tuple(int(i) for i in np.unravel_index(flat_index, shape)) if shape else ()
+        raise InputError(message, index, code)
+    if code == _orvane.ERROR_ARGUMENT:
+        raise ValueError(message)
+    raise RuntimeError(message)
+
+
+def _floats(name, values):
+    array = np.asarray(values)
+    if array.dtype.kind not in "fiu":
+        raise TypeError(f"{name} must be numbers, not {array.dtype}")
+    return array.astype(np.float64, copy=False)
+
+
+def _integers(name, values):
+    array = np.asarray(values)
+    if array.dtype.kind not in "iu":
+        raise TypeError(f"{name} must be whole numbers (an integer dtype), not {array.dtype}")
+    if array.size and array.dtype.itemsize >= 4:
+        for extreme in (array.min(), array.max()):
+            if not _INT32_MIN <= int(extreme) <= _INT32_MAX:
+                raise InputError(f"{name}: '{int(extreme)}' is not a valid integer value")
+    return array.astype(np.int32, copy=False)
+
+
+def _are_numbers(values):
+    """Whether every value is a Python or NumPy real number (bool is none), for the path
+    without arrays."""
+    return all(type(v) in (float, int) or isinstance(v, (np.floating, np.integer))
+               for v in values)
+
+
+def _are_int32(values):
+    return all((type(v) is int or isinstance(v, np.integer)) and _INT32_MIN <= v <= _INT32_MAX
+               for v in values)
+
+
+def _flat(arrays):
+    """The inputs broadcast together, each as a one-dimensional array (a view where it can be:
+    a scalar becomes a stride of 0), and the broadcast shape."""
+    shape = np.broadcast_shapes(*(a.shape for a in arrays))
+    return [np.broadcast_to(a, shape).reshape(-1) for a in arrays], shape
+
+
+def _shaped(values, shape):
+    return values.reshape(shape) if shape else values[0]
+
+
+def _datetimes(times):
+    array = np.asarray(times)
+    if array.dtype.kind != "M":
+        raise TypeError(
+            "time must be numpy.datetime64 values (for example "
+            f"numpy.datetime64('2017-01-01T12:30')), not {array.dtype}"
+        )
+    if np.isnat(array).any():
+        raise InputError("time: NaT is not a time")
+    return array
+
+
+def _time_fields(times):
+    """UT, month, day and year of datetime64 values (UTC), as arrays of their shape."""
+    array = _datetimes(times)
+    seconds = array.astype("datetime64[s]")  # floors, also before 1970
+    nanoseconds = (array - seconds).astype("timedelta64[ns]").astype(np.int32)
+    flat_seconds = seconds.astype(np.int64).reshape(-1)
+    ut, year, month, day, failure = _orvane.time_inputs(flat_seconds, nanoseconds.reshape(-1))
+    _raise(failure, array.shape)
+    return tuple(values.reshape(array.shape) for values in (ut, month, day, year))
+
+
+def time_inputs(times):
+    """The model's (ut, month, day) of numpy.datetime64 times in UTC, as the command-line tool
+    takes them from --time: UT = hour + minute / 60 + second / 3600 (with the second's fraction
+    to the nanosecond) rounded to a 32-bit float, month and day of the UTC date. Times outside
+    the years 0001 to 9999 raise InputError."""
+    ut, month, day, _ = _time_fields(times)
+    return ut, month, day
+
+
+class F107Table:
+    """The table of daily F10.7 (date,f107,f107_81day,ap; gzip-compressed or plain), by default
+    the shipped one. Immutable; any number of threads may use it."""
+
+    def __init__(self, path=None):
+        self.path = os.fspath(path) if path is not None else default_f107_table_file()
+        self._handle, failure = _orvane.f107_load(self.path)
+        _raise(failure)
+        y0, m0, d0, y1, m1, d1 = _orvane.f107_range(self._handle)
+        self.first = np.datetime64(f"{y0:04d}-{m0:02d}-{d0:02d}", "D")
+        self.last = np.datetime64(f"{y1:04d}-{m1:02d}-{d1:02d}", "D")
+
+    def f107(self, dates, kind="81day"):
+        """F10.7 of the UTC dates of numpy.datetime64 values: the centred 81-day mean
+        (kind="81day") or the day's own value ("daily"), rounded to a 32-bit float as the tool
+        rounds it. A date outside the table raises InputError."""
+        _, month, day, year = _time_fields(dates)
+        return self._values(year, month, day, kind)
+
+    def _values(self, year, month, day, kind):
+        if kind not in _F107_KINDS:
+            raise ValueError(f"kind must be '81day' or 'daily', not {kind!r}")
+        (year, month, day), shape = _flat([year, month, day])
+        values, failure = _orvane.f107_values(self._handle, year, month, day, _F107_KINDS[kind])
+        if failure is not None and failure[0] == _orvane.ERROR_OUTSIDE_TABLE:
+            failure = (failure[0], "f107 is needed: " + failure[1], failure[2])
+        _raise(failure, shape)
+        return _shaped(values, shape)
+
+    def __repr__(self):
+        return f"orvane.F107Table({self.path!r}: {self.first} to {self.last})"
+
+
+class Coefficients:
+    """The model's coefficients, read once from a coefficient file (aio.bin), by default the
+    shipped one. Immutable; any number of threads may use one object at once."""
+
+    def __init__(self, path=None):
+        self.path = os.fspath(path) if path is not None else default_coefficient_file()
+        self._handle, failure = _orvane.load(self.path)
+        _raise(failure)
+        self._f107_tables = {}
+
+    def __repr__(self):
+        return f"orvane.Coefficients({self.path!r})"
+
+    def vtec(self, lat, lon, ut=None, month=None, day=None, f107=None, *, time=None,
+             f107_kind="81day", f107_table=None, threads=0):
+        """Vertical TEC in TECU at latitude and longitude (degrees), UT (hours), month and day
+        (integers) and F10.7, broadcast together; or with ``time`` (numpy.datetime64, UTC) in
+        place of ut, month and day. Without f107 the F10.7 of the time's date is taken from the
+        table (``f107_kind`` "81day" or "daily"; ``f107_table`` a path or an F107Table, by
+        default f107_daily.csv.gz beside the coefficient file, else the shipped one).
+        ``threads``: the library's worker threads to use, 0 for one per core; the result does
+        not depend on it. The GIL is released while the model computes."""
+        if not isinstance(threads, (int, np.integer)) or not 0 <= threads <= 2**32 - 1:
+            raise ValueError(f"threads must be a whole number 0 or more, not {threads!r}")
+        if time is None and _are_numbers((lat, lon, ut, f107)) and _are_int32((month, day)):
+            tec, failure = _orvane.vtec_point(self._handle, lat, lon, ut, month, day, f107)
+            _raise(failure)
+            return np.float64(tec)
+        ut, month, day, year = self._times(ut, month, day, time)
+        f107 = self._f107(f107, year, month, day, f107_kind, f107_table)
+        arrays = [_floats("lat", lat), _floats("lon", lon), _floats("ut", ut),
+                  _integers("month", month), _integers("day", day), _floats("f107", f107)]
+        flat, shape = _flat(arrays)
+        tec, failure = _orvane.vtec(self._handle, *flat, int(threads))
+        _raise(failure, shape)
+        return _shaped(tec, shape)
+
+    def slant(self, lat, lon, azimuth, elevation, ut=None, month=None, day=None, f107=None, *,
+              time=None, height=0.0, mapping="slm", shell_height=None, f107_kind="81day",
+              f107_table=None):
+        """Slant TEC in TECU along the line of sight from a receiver at lat, lon (degrees) and
+        ``height`` (metres) in the direction azimuth, elevation (degrees), as `orvane slant`
+        computes it: the thin shell at ``shell_height`` km (default 450 for mapping "slm", 506.7
+        for "mslm"), M times the vertical TEC at the pierce point. Times and F10.7 as for
+        vtec; all inputs broadcast together."""
+        if mapping not in _MAPPINGS:
+            raise ValueError(f"mapping must be 'slm' or 'mslm', not {mapping!r}")
+        shell = 0.0 if shell_height is None else float(shell_height)
+        if shell_height is not None and not shell > 0:
+            raise InputError(f"shell_height: {shell_height} km is not above the ground")
+        ut, month, day, year = self._times(ut, month, day, time)
+        f107 = self._f107(f107, year, month, day, f107_kind, f107_table)
+        arrays = [_floats("lat", lat), _floats("lon", lon), _floats("height", height),
+                  _floats("azimuth", azimuth), _floats("elevation", elevation),
+                  _floats("ut", ut), _integers("month", month), _integers("day", day),
+                  _floats("f107", f107)]
+        flat, shape = _flat(arrays)
+        stec, _, _, _, failure = _orvane.slant(self._handle, *flat, _MAPPINGS[mapping], shell)
+        _raise(failure, shape)
+        return _shaped(stec, shape)
+
+    @staticmethod
+    def _times(ut, month, day, time):
+        if time is not None:
+            if ut is not None or month is not None or day is not None:
+                raise TypeError("time gives the date and UT: leave out ut, month and day")
+            return _time_fields(time)
+        if ut is None or month is None or day is None:
+            raise TypeError("the time is missing: give time, or ut, month and day")
+        return ut, month, day, None
+
+    def _f107(self, f107, year, month, day, kind, table):
+        if f107 is not None:
+            return f107
+        if year is None:
+            raise TypeError(
+                "f107 is needed: F10.7 is looked up in the F10.7 table by the date, which month "
+                "and day do not give (time does)"
+            )
+        return self._f107_table(table)._values(year, month, day, kind)
+
+    def _f107_table(self, table):
+        if isinstance(table, F107Table):
+            return table
+        if table is None:
+            beside = os.path.join(os.path.dirname(self.path), _F107_TABLE_FILE_NAME)
+            table = beside if os.path.exists(beside) else default_f107_table_file()
+        path = os.fspath(table)
+        if path not in self._f107_tables:
+            self._f107_tables[path] = F107Table(path)
+        return self._f107_tables[path]

@@ -1,0 +1,275 @@
+// The compiled part of the Python module `orvane`: the C library's functions over one-dimensional
+// NumPy arrays (any strides), with the GIL released while they compute. Broadcasting, dtypes and
+// Python's exceptions are the business of orvane/__init__.py; a fault comes back as
+// (code, message, index) so that the package raises it.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "orvane/orvane.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// A fault of a call: its orvane_status, its message and the index of the point.
+using Failure = std::optional<std::tuple<int, std::string, std::size_t>>;
+
+Failure FailureOf(int code, const orvane_error& err) {
+    if (code == ORVANE_OK) return std::nullopt;
+    return std::make_tuple(code, std::string(err.message), err.index);
+}
+
+class CoefficientsHandle {
+public:
+    explicit CoefficientsHandle(orvane_coefficients* coefficients) : coefficients_(coefficients) {}
+    ~CoefficientsHandle() { orvane_free(coefficients_); }
+    CoefficientsHandle(const CoefficientsHandle&) = delete;
+    CoefficientsHandle& operator=(const CoefficientsHandle&) = delete;
+    const orvane_coefficients* Get() const { return coefficients_; }
+
+private:
+    orvane_coefficients* coefficients_;
+};
+
+class F107TableHandle {
+public:
+    explicit F107TableHandle(orvane_f107_table* table) : table_(table) {}
+    ~F107TableHandle() { orvane_f107_free(table_); }
+    F107TableHandle(const F107TableHandle&) = delete;
+    F107TableHandle& operator=(const F107TableHandle&) = delete;
+    const orvane_f107_table* Get() const { return table_; }
+
+private:
+    orvane_f107_table* table_;
+};
+
+// A one-dimensional array of `count` elements of T, read through its own strides. NumPy's
+// elements need not be aligned, so they are copied rather than dereferenced.
+template <typename T>
+struct Column {
+    const T* data;
+    ptrdiff_t stride;
+
+    T operator[](std::size_t i) const {
+        T value;
+        std::memcpy(&value,
+                    reinterpret_cast<const char*>(data) + static_cast<ptrdiff_t>(i) * stride,
+                    sizeof value);
+        return value;
+    }
+};
+
+template <typename T>
+Column<T> ColumnOf(const py::array& array, const char* name, std::size_t count) {
+    if (!py::isinstance<py::array_t<T>>(array) || array.ndim() != 1 ||
+        static_cast<std::size_t>(array.shape(0)) != count) {
+        throw py::type_error(std::string(name) + ": a one-dimensional array of " +
+                             std::to_string(count) + " elements of the expected dtype is needed");
+    }
+    return {static_cast<const T*>(array.data()), array.strides(0)};
+}
+
+template <typename T>
+py::array_t<T> NewArray(std::size_t count) {
+    return py::array_t<T>(static_cast<py::ssize_t>(count));
+}
+
+std::tuple<std::shared_ptr<CoefficientsHandle>, Failure> Load(const std::string& path) {
+    orvane_error err;
+    orvane_coefficients* coefficients = nullptr;
+    {
+        py::gil_scoped_release release;
+        coefficients = orvane_load(path.c_str(), &err);
+    }
+    if (coefficients == nullptr) return {nullptr, FailureOf(err.code, err)};
+    return {std::make_shared<CoefficientsHandle>(coefficients), std::nullopt};
+}
+
+std::tuple<py::array_t<double>, Failure> Vtec(const CoefficientsHandle& c, const py::array& lat,
+                                              const py::array& lon, const py::array& ut,
+                                              const py::array& month, const py::array& day,
+                                              const py::array& f107, unsigned threads) {
+    const std::size_t n = static_cast<std::size_t>(lat.shape(0));
+    const Column<double> latC = ColumnOf<double>(lat, "lat", n),
+                         lonC = ColumnOf<double>(lon, "lon", n),
+                         utC = ColumnOf<double>(ut, "ut", n),
+                         f107C = ColumnOf<double>(f107, "f107", n);
+    const Column<int32_t> monthC = ColumnOf<int32_t>(month, "month", n),
+                          dayC = ColumnOf<int32_t>(day, "day", n);
+    static_assert(sizeof(int) == sizeof(int32_t));
+    py::array_t<double> tec = NewArray<double>(n);
+    double* out = tec.mutable_data();
+    orvane_error err;
+    int code;
+    {
+        py::gil_scoped_release release;
+        code = orvane_vtec_many(c.Get(), n, latC.data, latC.stride, lonC.data, lonC.stride,
+                                utC.data, utC.stride, monthC.data, monthC.stride, dayC.data,
+                                dayC.stride, f107C.data, f107C.stride, out, sizeof(double), nullptr,
+                                0, threads, &err);
+    }
+    return {tec, FailureOf(code, err)};
+}
+
+// One point, for calls with Python numbers: no arrays to make.
+std::tuple<double, Failure> VtecPoint(const CoefficientsHandle& c, double lat, double lon,
+                                      double ut, int32_t month, int32_t day, double f107) {
+    double tec = 0;
+    orvane_error err;
+    const int code = orvane_vtec(c.Get(), lat, lon, ut, month, day, f107, &tec, &err);
+    return {tec, FailureOf(code, err)};
+}
+
+using SlantResults = std::tuple<py::array_t<double>, py::array_t<double>, py::array_t<double>,
+                                py::array_t<double>, Failure>;
+
+SlantResults Slant(const CoefficientsHandle& c, const py::array& lat, const py::array& lon,
+                   const py::array& height, const py::array& azimuth, const py::array& elevation,
+                   const py::array& ut, const py::array& month, const py::array& day,
+                   const py::array& f107, int mapping, double shellHeightKm) {
+    const std::size_t n = static_cast<std::size_t>(lat.shape(0));
+    const Column<double> latC = ColumnOf<double>(lat, "lat", n),
+                         lonC = ColumnOf<double>(lon, "lon", n),
+                         heightC = ColumnOf<double>(height, "height", n),
+                         azimuthC = ColumnOf<double>(azimuth, "azimuth", n),
+                         elevationC = ColumnOf<double>(elevation, "elevation", n),
+                         utC = ColumnOf<double>(ut, "ut", n),
+                         f107C = ColumnOf<double>(f107, "f107", n);
+    const Column<int32_t> monthC = ColumnOf<int32_t>(month, "month", n),
+                          dayC = ColumnOf<int32_t>(day, "day", n);
+    py::array_t<double> stec = NewArray<double>(n), vtec = NewArray<double>(n),
+                        pierceLat = NewArray<double>(n), pierceLon = NewArray<double>(n);
+    double *stecOut = stec.mutable_data(), *vtecOut = vtec.mutable_data(),
+           *latOut = pierceLat.mutable_data(), *lonOut = pierceLon.mutable_data();
+    const orvane_shell shell{mapping, shellHeightKm};
+    Failure failure;
+    {
+        py::gil_scoped_release release;
+        for (std::size_t i = 0; i < n; ++i) {
+            const orvane_receiver receiver{latC[i], lonC[i], heightC[i]};
+            orvane_error err;
+            const int code = orvane_slant(c.Get(), &receiver, azimuthC[i], elevationC[i], &shell,
+                                          utC[i], monthC[i], dayC[i], f107C[i], &stecOut[i],
+                                          &vtecOut[i], &latOut[i], &lonOut[i], &err);
+            if (code != ORVANE_OK) {
+                failure = std::make_tuple(code, std::string(err.message), i);
+                break;
+            }
+        }
+    }
+    return {stec, vtec, pierceLat, pierceLon, failure};
+}
+
+using TimeResults = std::tuple<py::array_t<double>, py::array_t<int32_t>, py::array_t<int32_t>,
+                               py::array_t<int32_t>, Failure>;
+
+TimeResults TimeInputs(const py::array& seconds, const py::array& nanoseconds) {
+    const std::size_t n = static_cast<std::size_t>(seconds.shape(0));
+    const Column<int64_t> secondsC = ColumnOf<int64_t>(seconds, "seconds", n);
+    const Column<int32_t> nanosecondsC = ColumnOf<int32_t>(nanoseconds, "nanoseconds", n);
+    py::array_t<double> ut = NewArray<double>(n);
+    py::array_t<int32_t> year = NewArray<int32_t>(n), month = NewArray<int32_t>(n),
+                         day = NewArray<int32_t>(n);
+    double* utOut = ut.mutable_data();
+    int32_t *yearOut = year.mutable_data(), *monthOut = month.mutable_data(),
+            *dayOut = day.mutable_data();
+    Failure failure;
+    {
+        py::gil_scoped_release release;
+        for (std::size_t i = 0; i < n; ++i) {
+            orvane_time time;
+            orvane_error err;
+            const int code = orvane_time_inputs(secondsC[i], nanosecondsC[i], &time, &err);
+            if (code != ORVANE_OK) {
+                failure = std::make_tuple(code, std::string(err.message), i);
+                break;
+            }
+            utOut[i] = time.ut_h;
+            yearOut[i] = time.year;
+            monthOut[i] = time.month;
+            dayOut[i] = time.day;
+        }
+    }
+    return {ut, year, month, day, failure};
+}
+
+std::tuple<std::shared_ptr<F107TableHandle>, Failure> F107Load(const std::string& path) {
+    orvane_error err;
+    orvane_f107_table* table = nullptr;
+    {
+        py::gil_scoped_release release;
+        table = orvane_f107_load(path.c_str(), &err);
+    }
+    if (table == nullptr) return {nullptr, FailureOf(err.code, err)};
+    return {std::make_shared<F107TableHandle>(table), std::nullopt};
+}
+
+std::tuple<int, int, int, int, int, int> F107Range(const F107TableHandle& table) {
+    int y0 = 0, m0 = 0, d0 = 0, y1 = 0, m1 = 0, d1 = 0;
+    orvane_f107_range(table.Get(), &y0, &m0, &d0, &y1, &m1, &d1);
+    return {y0, m0, d0, y1, m1, d1};
+}
+
+std::tuple<py::array_t<double>, Failure> F107Values(const F107TableHandle& table,
+                                                    const py::array& year, const py::array& month,
+                                                    const py::array& day, int kind) {
+    const std::size_t n = static_cast<std::size_t>(year.shape(0));
+    const Column<int32_t> yearC = ColumnOf<int32_t>(year, "year", n),
+                          monthC = ColumnOf<int32_t>(month, "month", n),
+                          dayC = ColumnOf<int32_t>(day, "day", n);
+    py::array_t<double> f107 = NewArray<double>(n);
+    double* out = f107.mutable_data();
+    Failure failure;
+    {
+        py::gil_scoped_release release;
+        for (std::size_t i = 0; i < n; ++i) {
+            orvane_error err;
+            const int code =
+                orvane_f107(table.Get(), yearC[i], monthC[i], dayC[i], kind, &out[i], &err);
+            if (code != ORVANE_OK) {
+                failure = std::make_tuple(code, std::string(err.message), i);
+                break;
+            }
+        }
+    }
+    return {f107, failure};
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_orvane, m) {
+    m.doc() =
+        "The C library of ORVANE 4 over one-dimensional NumPy arrays (see the orvane package)";
+    py::class_<CoefficientsHandle, std::shared_ptr<CoefficientsHandle>>(m, "CoefficientsHandle");
+    py::class_<F107TableHandle, std::shared_ptr<F107TableHandle>>(m, "F107TableHandle");
+    m.def("version", [] { return std::string(orvane_version()); });
+    m.def("status_name", [](int code) { return std::string(orvane_status_name(code)); });
+    m.def("load", &Load);
+    m.def("vtec", &Vtec);
+    m.def("vtec_point", &VtecPoint);
+    m.def("slant", &Slant);
+    m.def("time_inputs", &TimeInputs);
+    m.def("f107_load", &F107Load);
+    m.def("f107_range", &F107Range);
+    m.def("f107_values", &F107Values);
+    m.attr("OK") = static_cast<int>(ORVANE_OK);
+    m.attr("ERROR_ARGUMENT") = static_cast<int>(ORVANE_ERROR_ARGUMENT);
+    m.attr("ERROR_FILE") = static_cast<int>(ORVANE_ERROR_FILE);
+    m.attr("ERROR_INPUT") = static_cast<int>(ORVANE_ERROR_INPUT);
+    m.attr("ERROR_OVERFLOW") = static_cast<int>(ORVANE_ERROR_OVERFLOW);
+    m.attr("ERROR_OUTSIDE_TABLE") = static_cast<int>(ORVANE_ERROR_OUTSIDE_TABLE);
+    m.attr("ERROR_NO_MEMORY") = static_cast<int>(ORVANE_ERROR_NO_MEMORY);
+    m.attr("MAPPING_SLM") = static_cast<int>(ORVANE_MAPPING_SLM);
+    m.attr("MAPPING_MSLM") = static_cast<int>(ORVANE_MAPPING_MSLM);
+    m.attr("F107_MEAN_81DAY") = static_cast<int>(ORVANE_F107_MEAN_81DAY);
+    m.attr("F107_DAILY") = static_cast<int>(ORVANE_F107_DAILY);
+}

@@ -1,0 +1,621 @@
+// The C library (liborvane.so) against the C++ code it wraps: the same numbers to the last bit,
+// the messages of the command-line tool, strided arrays on any number of threads, and nothing
+// written to stdout or stderr.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/time_options.h"
+#include "formats/f107_table.h"
+#include "formats/iso_time.h"
+#include "model/coefficients.h"
+#include "model/line_of_sight.h"
+#include "model/slant_tec.h"
+#include "model/tec_model.h"
+#include "orvane/orvane.h"
+#include "platform/exceptions.h"
+#include "platform/float_store.h"
+#include "support/coefficient_fixture.h"
+#include "tests/model/golden_vectors.h"
+
+namespace orvane {
+namespace {
+
+const std::string kDataDir = ORVANE_TEST_DATA_DIR;
+const std::string kShippedFile = kDataDir + "/aio.bin";
+
+using Handle = std::unique_ptr<orvane_coefficients, decltype(&orvane_free)>;
+
+Handle Load(const std::string& path) {
+    orvane_error err;
+    Handle handle(orvane_load(path.c_str(), &err), &orvane_free);
+    EXPECT_NE(handle, nullptr) << err.message;
+    return handle;
+}
+
+uint64_t Bits(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+struct Point {
+    double lat, lon, ut;
+    int month, day;
+    double f107;
+};
+
+ModelInputs RoundedInputs(const Point& p) {
+    ModelInputs inputs;
+    inputs.latitude = StoreSingle(p.lat);
+    inputs.longitude = StoreSingle(p.lon);
+    inputs.ut = StoreSingle(p.ut);
+    inputs.f107 = StoreSingle(p.f107);
+    inputs.month = p.month;
+    inputs.day = p.day;
+    return inputs;
+}
+
+// What the model says for a point, as the tool's code computes it: the value, or the message of
+// the error the tool prints.
+struct ModelOutcome {
+    bool ok = false;
+    double tec = 0;
+    std::string message;
+};
+
+ModelOutcome ModelAt(const CoefficientSet& set, const Point& p) {
+    ModelOutcome outcome;
+    try {
+        outcome.tec = static_cast<double>(EvaluateTec(set, LocateInputs(RoundedInputs(p))));
+        outcome.ok = true;
+    } catch (const Exception& error) {
+        outcome.message = error.Message();
+    }
+    return outcome;
+}
+
+int Vtec(const orvane_coefficients* c, const Point& p, double* tec, orvane_error* err) {
+    return orvane_vtec(c, p.lat, p.lon, p.ut, p.month, p.day, p.f107, tec, err);
+}
+
+// Points all over the inputs the model covers, as doubles that are mostly not floats, and some
+// that it does not cover.
+std::vector<Point> RandomPoints(std::size_t count, uint32_t seed, bool withFailures) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> lat(-90, 90), lon(-209, 539), ut(-24.9, 25),
+        f107(60, 300);
+    std::uniform_int_distribution<int> month(1, 12), day(1, 31), failure(0, 99);
+    std::vector<Point> points(count);
+    for (Point& p : points) {
+        p = {lat(random), lon(random), ut(random), month(random), day(random), f107(random)};
+        if (withFailures && failure(random) == 0) p.month = 13 + failure(random) % 3;
+    }
+    return points;
+}
+
+TEST(CLibraryValues, GoldenVectorsOfTheShippedFileToTheLastBit) {
+    const Handle c = Load(kShippedFile);
+    const auto golden = testing::ReadGoldenVectors(std::string(ORVANE_GOLDEN_DIR) + "/aio.csv");
+    ASSERT_FALSE(golden.empty());
+    for (const testing::GoldenVector& g : golden) {
+        const ModelInputs& in = g.inputs;
+        double tec = -1;
+        orvane_error err;
+        ASSERT_EQ(orvane_vtec(c.get(), in.latitude, in.longitude, in.ut, in.month, in.day, in.f107,
+                              &tec, &err),
+                  ORVANE_OK)
+            << err.message;
+        const long double exact = std::strtold(g.exact.c_str(), nullptr);
+        EXPECT_EQ(Bits(tec), Bits(static_cast<double>(exact))) << g.text;
+        EXPECT_EQ(err.code, ORVANE_OK);
+        EXPECT_STREQ(err.message, "");
+    }
+}
+
+TEST(CLibraryValues, DoublesAreRoundedToFloatsAsTheToolRoundsItsFields) {
+    const CoefficientSet set = LoadCoefficients(kShippedFile);
+    const Handle c = Load(kShippedFile);
+    for (const Point& p : RandomPoints(20000, 7, false)) {
+        const ModelOutcome expected = ModelAt(set, p);
+        double tec = -1;
+        ASSERT_EQ(Vtec(c.get(), p, &tec, nullptr), ORVANE_OK);
+        ASSERT_TRUE(expected.ok);
+        ASSERT_EQ(Bits(tec), Bits(expected.tec)) << p.lat << ' ' << p.lon << ' ' << p.ut;
+    }
+}
+
+TEST(CLibraryValues, RandomCoefficientFilesGiveTheModelsValuesOrItsOverflow) {
+    testing::TemporaryDirectory directory;
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        const CoefficientSet set = testing::RandomCoefficients(seed);
+        testing::WriteCoefficientFile(directory / "aio.bin", set);
+        const Handle c = Load((directory / "aio.bin").string());
+        for (Point p : RandomPoints(2000, seed, false)) {
+            p.f107 *= 1e11;  // far out, where stored intermediates may overflow
+            const ModelOutcome expected = ModelAt(set, p);
+            double tec = -1;
+            orvane_error err;
+            const int code = Vtec(c.get(), p, &tec, &err);
+            if (expected.ok) {
+                ASSERT_EQ(code, ORVANE_OK);
+                ASSERT_EQ(Bits(tec), Bits(expected.tec));
+            } else {
+                ASSERT_EQ(code, ORVANE_ERROR_OVERFLOW);
+                ASSERT_EQ(err.message, expected.message);
+                ASSERT_EQ(tec, -1) << "a failed call leaves the result alone";
+            }
+        }
+    }
+}
+
+struct ErrorCase {
+    Point point;
+    int code;
+    const char* message;  // nullptr: the message of the model's own error for the point
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    const Point& p = c.point;
+    *out << p.lat << ',' << p.lon << ',' << p.ut << ',' << p.month << ',' << p.day << ',' << p.f107;
+}
+
+class CLibraryErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CLibraryErrors, CodeAndTheToolsMessageAndNoOutput) {
+    const ErrorCase& c = GetParam();
+    const Handle handle = Load(kShippedFile);
+    const ModelOutcome model = ModelAt(LoadCoefficients(kShippedFile), c.point);
+    double tec = -1;
+    orvane_error err;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int code = Vtec(handle.get(), c.point, &tec, &err);
+    const int codeWithoutStruct = Vtec(handle.get(), c.point, &tec, nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(codeWithoutStruct, c.code);
+    EXPECT_EQ(err.code, c.code);
+    EXPECT_EQ(err.message, c.message != nullptr ? c.message : model.message);
+    EXPECT_FALSE(model.ok);
+    EXPECT_EQ(tec, -1);
+}
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CLibraryErrors,
+    ::testing::Values(
+        ErrorCase{{45, 50, 13.75, 13, 20, 125.3},
+                  ORVANE_ERROR_INPUT,
+                  "Month 13 is outside the range the model covers (1 to 12, and 13 only with a day "
+                  "of 14 or less)"},
+        ErrorCase{{45, 540, 13.75, 3, 4, 125.3},
+                  ORVANE_ERROR_INPUT,
+                  "Longitude 540 is outside the range the model covers (greater than -210 and less "
+                  "than 540 degrees)"},
+        ErrorCase{{45, 50, 25.5, 3, 4, 125.3}, ORVANE_ERROR_INPUT, nullptr},
+        ErrorCase{{45, 50, 13.75, 0, 4, 125.3}, ORVANE_ERROR_INPUT, nullptr},
+        ErrorCase{{kNan, 50, 13.75, 3, 4, 125.3}, ORVANE_ERROR_INPUT, nullptr},
+        ErrorCase{{45, 50, 13.75, 3, 4, kInf}, ORVANE_ERROR_INPUT, nullptr},
+        // Beyond the float range: named as the batch names its columns, in the order the tool
+        // reads them (longitude, UT, latitude, F10.7).
+        ErrorCase{
+            {45, 50, 13.75, 3, 4, 1e39}, ORVANE_ERROR_OVERFLOW, "f107: Floating point overflow"},
+        ErrorCase{
+            {1e39, 50, 13.75, 3, 4, 1e39}, ORVANE_ERROR_OVERFLOW, "lat: Floating point overflow"},
+        ErrorCase{
+            {1e39, 50, -1e39, 3, 4, 1e39}, ORVANE_ERROR_OVERFLOW, "ut: Floating point overflow"},
+        ErrorCase{{1e39, -1e39, 1e39, 13, 20, 1e39},
+                  ORVANE_ERROR_OVERFLOW,
+                  "lon: Floating point overflow"},
+        // A stored intermediate of the model beyond the float range.
+        ErrorCase{{45, 50, 13.75, 3, 4, 1e30}, ORVANE_ERROR_OVERFLOW, "Floating point overflow"}));
+
+TEST(CLibraryArguments, NullPointersAreRefusedWithTheirName) {
+    const Handle c = Load(kShippedFile);
+    double tec = 0;
+    orvane_error err;
+    EXPECT_EQ(orvane_vtec(nullptr, 45, 50, 13.75, 3, 4, 125.3, &tec, &err), ORVANE_ERROR_ARGUMENT);
+    EXPECT_STREQ(err.message, "coefficients must not be NULL");
+    EXPECT_EQ(orvane_vtec(c.get(), 45, 50, 13.75, 3, 4, 125.3, nullptr, &err),
+              ORVANE_ERROR_ARGUMENT);
+    EXPECT_STREQ(err.message, "tec must not be NULL");
+    EXPECT_EQ(orvane_load(nullptr, &err), nullptr);
+    EXPECT_EQ(err.code, ORVANE_ERROR_ARGUMENT);
+    EXPECT_STREQ(orvane_status_name(ORVANE_ERROR_OUTSIDE_TABLE), "ORVANE_ERROR_OUTSIDE_TABLE");
+    EXPECT_STREQ(orvane_status_name(-3), "unknown status");
+    orvane_free(nullptr);
+    orvane_f107_free(nullptr);
+}
+
+TEST(CLibraryArguments, VersionIsTheHeaders) {
+    EXPECT_EQ(std::string(orvane_version()),
+              std::to_string(ORVANE_VERSION_MAJOR) + "." + std::to_string(ORVANE_VERSION_MINOR));
+}
+
+// The message of LoadCoefficients for a file, as the tool prints it.
+std::string LoadMessage(const std::string& path) {
+    try {
+        LoadCoefficients(path);
+    } catch (const Exception& error) {
+        return error.Message();
+    }
+    return {};
+}
+
+TEST(CLibraryFiles, FilesThatCannotBeReadGiveTheToolsMessages) {
+    testing::TemporaryDirectory directory;
+    const std::string missing = (directory / "missing.bin").string();
+    const std::string shortFile = (directory / "short.bin").string();
+    testing::WriteBytes(shortFile, std::vector<unsigned char>(100, 1));
+    for (const std::string& path : {missing, shortFile, directory.Path().string()}) {
+        orvane_error err;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(orvane_load(path.c_str(), &err), nullptr);
+        EXPECT_EQ(orvane_load(path.c_str(), nullptr), nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(err.code, ORVANE_ERROR_FILE);
+        EXPECT_EQ(err.message, LoadMessage(path));
+    }
+    orvane_error err;
+    orvane_load(missing.c_str(), &err);
+    EXPECT_EQ(std::string(err.message),
+              "Cannot open coefficient file '" + missing + "': No such file or directory");
+    orvane_load(shortFile.c_str(), &err);
+    EXPECT_EQ(std::string(err.message),
+              "Coefficient file '" + shortFile + "' is too short: 100 of 5790 bytes");
+}
+
+TEST(CLibraryFiles, LongMessagesAreCutAndTerminated) {
+    const std::string path = "/nonexistent/" + std::string(700, 'x') + "/aio.bin";
+    orvane_error err;
+    std::memset(err.message, '#', sizeof err.message);
+    EXPECT_EQ(orvane_load(path.c_str(), &err), nullptr);
+    EXPECT_EQ(std::strlen(err.message), ORVANE_ERROR_MESSAGE_SIZE - 1);
+    EXPECT_EQ(std::string(err.message), LoadMessage(path).substr(0, ORVANE_ERROR_MESSAGE_SIZE - 1));
+}
+
+// ---- arrays
+
+struct Results {
+    std::vector<double> tec;
+    std::vector<int> status;
+    int code = -1;
+    orvane_error err{};
+};
+
+// orvane_vtec_many over points kept as an array of structs: every input strided by the struct.
+Results VtecMany(const orvane_coefficients* c, const std::vector<Point>& points, unsigned threads) {
+    Results r;
+    r.tec.assign(points.size(), -1);
+    r.status.assign(points.size(), -1);
+    const ptrdiff_t s = sizeof(Point);
+    const Point* p = points.data();
+    r.code = orvane_vtec_many(c, points.size(), &p->lat, s, &p->lon, s, &p->ut, s, &p->month, s,
+                              &p->day, s, &p->f107, s, r.tec.data(), sizeof(double),
+                              r.status.data(), sizeof(int), threads, &r.err);
+    return r;
+}
+
+TEST(CLibraryArrays, EveryPointAsItsOwnCallAndTheLowestFailureReported) {
+    const Handle c = Load(kShippedFile);
+    const std::vector<Point> points = RandomPoints(30000, 11, true);
+    const Results r = VtecMany(c.get(), points, 0);
+    std::size_t firstFailure = points.size();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        double tec = -1;
+        orvane_error err;
+        const int code = Vtec(c.get(), points[i], &tec, &err);
+        ASSERT_EQ(r.status[i], code) << i;
+        if (code == ORVANE_OK) {
+            ASSERT_EQ(Bits(r.tec[i]), Bits(tec)) << i;
+        } else {
+            ASSERT_TRUE(std::isnan(r.tec[i])) << i;
+            if (firstFailure == points.size()) {
+                firstFailure = i;
+                EXPECT_EQ(r.code, code);
+                EXPECT_EQ(r.err.code, code);
+                EXPECT_STREQ(r.err.message, err.message);
+            }
+        }
+    }
+    ASSERT_LT(firstFailure, points.size());
+    EXPECT_EQ(r.err.index, firstFailure);
+}
+
+TEST(CLibraryArrays, ResultsDoNotDependOnTheThreadCount) {
+    const Handle c = Load(kShippedFile);
+    const std::vector<Point> points = RandomPoints(50000, 5, true);
+    const Results one = VtecMany(c.get(), points, 1);
+    for (unsigned threads : {0u, 2u, 7u, 1000u}) {
+        const Results r = VtecMany(c.get(), points, threads);
+        EXPECT_EQ(std::memcmp(r.tec.data(), one.tec.data(), one.tec.size() * sizeof(double)), 0);
+        EXPECT_EQ(r.status, one.status);
+        EXPECT_EQ(r.code, one.code);
+        EXPECT_EQ(r.err.index, one.err.index);
+        EXPECT_STREQ(r.err.message, one.err.message);
+    }
+}
+
+TEST(CLibraryArrays, CallsFromSeveralThreadsAtOnceGiveTheSameResults) {
+    const Handle c = Load(kShippedFile);
+    const std::vector<Point> points = RandomPoints(20000, 9, true);
+    const Results reference = VtecMany(c.get(), points, 1);
+    std::vector<Results> results(4);
+    std::vector<std::thread> callers;
+    for (Results& r : results) callers.emplace_back([&] { r = VtecMany(c.get(), points, 0); });
+    for (std::thread& caller : callers) caller.join();
+    for (const Results& r : results) {
+        EXPECT_EQ(
+            std::memcmp(r.tec.data(), reference.tec.data(), reference.tec.size() * sizeof(double)),
+            0);
+        EXPECT_EQ(r.status, reference.status);
+    }
+}
+
+TEST(CLibraryArrays, StrideZeroRepeatsAValueAndNegativeStridesRunBackwards) {
+    const Handle c = Load(kShippedFile);
+    std::vector<double> lon(1000);
+    for (std::size_t i = 0; i < lon.size(); ++i) lon[i] = -180 + 0.3599 * static_cast<double>(i);
+    const double lat = 45, ut = 13.75, f107 = 125.3;
+    const int month = 3, day = 4;
+    // Longitudes read from the last to the first, results written backwards too.
+    std::vector<double> tec(lon.size(), -1);
+    orvane_error err;
+    ASSERT_EQ(orvane_vtec_many(c.get(), lon.size(), &lat, 0, &lon.back(),
+                               -ptrdiff_t{sizeof(double)}, &ut, 0, &month, 0, &day, 0, &f107, 0,
+                               &tec.back(), -ptrdiff_t{sizeof(double)}, nullptr, 0, 3, &err),
+              ORVANE_OK)
+        << err.message;
+    for (std::size_t i = 0; i < lon.size(); ++i) {
+        double expected = -1;
+        ASSERT_EQ(Vtec(c.get(), {lat, lon[i], ut, month, day, f107}, &expected, nullptr),
+                  ORVANE_OK);
+        ASSERT_EQ(Bits(tec[i]), Bits(expected)) << i;
+    }
+}
+
+TEST(CLibraryArrays, NoPointsAndNullArrays) {
+    const Handle c = Load(kShippedFile);
+    orvane_error err;
+    EXPECT_EQ(orvane_vtec_many(c.get(), 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
+                               0, nullptr, 0, nullptr, 0, nullptr, 0, 0, &err),
+              ORVANE_OK);
+    const double value = 1;
+    const int month = 3;
+    EXPECT_EQ(orvane_vtec_many(c.get(), 5, &value, 0, &value, 0, nullptr, 0, &month, 0, &month, 0,
+                               &value, 0, nullptr, 0, nullptr, 0, 0, &err),
+              ORVANE_ERROR_ARGUMENT);
+    EXPECT_STREQ(err.message, "ut_h must not be NULL");
+}
+
+// ---- slant TEC
+
+struct SlantCase {
+    orvane_receiver receiver;
+    double azimuth, elevation;
+    orvane_shell shell;
+};
+
+TEST(CLibrarySlant, TheToolsGeometryAndModelToTheLastBit) {
+    const CoefficientSet set = LoadCoefficients(kShippedFile);
+    const Handle c = Load(kShippedFile);
+    const SlantCase cases[] = {
+        {{45, 50, 0}, 120, 20, {ORVANE_MAPPING_SLM, 0}},
+        {{45, 50, 0}, 120, 90, {ORVANE_MAPPING_SLM, 0}},
+        {{-33.9, 18.4, 1200.5}, 300.25, 5.5, {ORVANE_MAPPING_MSLM, 0}},
+        {{89.99, -179.9, 0}, 10, 0, {ORVANE_MAPPING_SLM, 350}},
+        {{0.1, 179.95, 35}, 90, 45.125, {ORVANE_MAPPING_MSLM, 450.2}},
+    };
+    for (const SlantCase& k : cases) {
+        const Point at{k.receiver.lat_deg, k.receiver.lon_deg, 13.75, 3, 4, 125.3};
+        double stec = -1, vtec = -1, pierceLat = 0, pierceLon = 0;
+        orvane_error err;
+        ASSERT_EQ(
+            orvane_slant(c.get(), &k.receiver, k.azimuth, k.elevation, &k.shell, at.ut, at.month,
+                         at.day, at.f107, &stec, &vtec, &pierceLat, &pierceLon, &err),
+            ORVANE_OK)
+            << err.message;
+        LineOfSight sight;
+        const ModelInputs inputs = RoundedInputs(at);
+        sight.latitudeDeg = inputs.latitude;
+        sight.longitudeDeg = inputs.longitude;
+        sight.heightM = StoreSingle(k.receiver.height_m);
+        sight.azimuthDeg = StoreSingle(k.azimuth);
+        sight.elevationDeg = StoreSingle(k.elevation);
+        ShellModel shell = DefaultShell(k.shell.mapping == ORVANE_MAPPING_MSLM
+                                            ? MappingFunction::kModifiedSingleLayer
+                                            : MappingFunction::kSingleLayer);
+        if (k.shell.shell_height_km != 0)
+            shell.shellHeightKm = StoreSingle(k.shell.shell_height_km);
+        const PiercePoint pierce = PierceShell(sight, shell);
+        const SlantTecValues expected = EvaluateSlantTec(set, pierce, inputs);
+        EXPECT_EQ(Bits(stec), Bits(static_cast<double>(expected.slant)));
+        EXPECT_EQ(Bits(vtec), Bits(static_cast<double>(expected.vertical)));
+        EXPECT_EQ(Bits(pierceLat), Bits(pierce.latitudeDeg));
+        EXPECT_EQ(Bits(pierceLon), Bits(pierce.longitudeDeg));
+        if (k.elevation == 90) {
+            double vertical = -1;
+            ASSERT_EQ(Vtec(c.get(), at, &vertical, nullptr), ORVANE_OK);
+            EXPECT_EQ(Bits(stec), Bits(vertical));
+        }
+    }
+}
+
+TEST(CLibrarySlant, TowardASatelliteAsTheToolsSatelliteOption) {
+    const CoefficientSet set = LoadCoefficients(kShippedFile);
+    const Handle c = Load(kShippedFile);
+    const orvane_receiver receiver{45, 50, 200};
+    const std::array<double, 3> satellite{15000000, 20000000, 12000000};
+    double stec = -1;
+    orvane_error err;
+    ASSERT_EQ(
+        orvane_slant_to_satellite(c.get(), &receiver, satellite[0], satellite[1], satellite[2],
+                                  nullptr, 12, 1, 1, 74.2, &stec, nullptr, nullptr, nullptr, &err),
+        ORVANE_OK)
+        << err.message;
+    const SatelliteDirection direction = DirectionToSatellite(45, 50, 200, satellite);
+    LineOfSight sight{45, 50, 200, direction.azimuthDeg, direction.elevationDeg};
+    const PiercePoint pierce = PierceShell(sight, DefaultShell(MappingFunction::kSingleLayer));
+    const SlantTecValues expected =
+        EvaluateSlantTec(set, pierce, RoundedInputs({45, 50, 12, 1, 1, 74.2}));
+    EXPECT_EQ(Bits(stec), Bits(static_cast<double>(expected.slant)));
+
+    // Below the horizon.
+    EXPECT_EQ(
+        orvane_slant_to_satellite(c.get(), &receiver, -15000000, -20000000, -12000000, nullptr, 12,
+                                  1, 1, 74.2, &stec, nullptr, nullptr, nullptr, &err),
+        ORVANE_ERROR_INPUT);
+}
+
+// The message PierceShell raises for a line of sight, as `orvane slant` prints it.
+std::string PierceMessage(double elevation, double shellHeightKm, double heightM) {
+    try {
+        LineOfSight sight{45, 50, heightM, 120, elevation};
+        PierceShell(sight, {MappingFunction::kSingleLayer, shellHeightKm});
+    } catch (const Exception& error) {
+        return error.Message();
+    }
+    return {};
+}
+
+TEST(CLibrarySlant, FaultsOfTheLineOfSightAndTheArguments) {
+    const Handle c = Load(kShippedFile);
+    const orvane_receiver receiver{45, 50, 0};
+    struct Case {
+        double elevation, shellHeightKm, heightM;
+        int mapping, code;
+    } cases[] = {
+        {91, 450, 0, ORVANE_MAPPING_SLM, ORVANE_ERROR_INPUT},
+        {-0.5, 450, 0, ORVANE_MAPPING_SLM, ORVANE_ERROR_INPUT},
+        {20, -5, 0, ORVANE_MAPPING_SLM, ORVANE_ERROR_INPUT},
+        {20, 450, 450000, ORVANE_MAPPING_SLM, ORVANE_ERROR_INPUT},
+        {20, 450, 0, 7, ORVANE_ERROR_ARGUMENT},
+    };
+    for (const Case& k : cases) {
+        const orvane_receiver at{receiver.lat_deg, receiver.lon_deg, k.heightM};
+        const orvane_shell shell{k.mapping, k.shellHeightKm};
+        double stec = -1;
+        orvane_error err;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(orvane_slant(c.get(), &at, 120, k.elevation, &shell, 13.75, 3, 4, 125.3, &stec,
+                               nullptr, nullptr, nullptr, &err),
+                  k.code);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(stec, -1);
+        if (k.code == ORVANE_ERROR_INPUT) {
+            EXPECT_EQ(err.message, PierceMessage(k.elevation, k.shellHeightKm, k.heightM));
+        }
+    }
+    double stec = -1;
+    orvane_error err;
+    EXPECT_EQ(orvane_slant(c.get(), nullptr, 120, 20, nullptr, 13.75, 3, 4, 125.3, &stec, nullptr,
+                           nullptr, nullptr, &err),
+              ORVANE_ERROR_ARGUMENT);
+    EXPECT_STREQ(err.message, "receiver must not be NULL");
+    // The model's own faults at the pierce point.
+    EXPECT_EQ(orvane_slant(c.get(), &receiver, 120, 20, nullptr, 13.75, 13, 20, 125.3, &stec,
+                           nullptr, nullptr, nullptr, &err),
+              ORVANE_ERROR_INPUT);
+    EXPECT_EQ(std::string(err.message).rfind("Month 13 is outside", 0), 0u) << err.message;
+}
+
+// ---- times and F10.7
+
+TEST(CLibraryTimes, PosixSecondsGiveTheInputsOfTheToolsIsoTimes) {
+    const struct {
+        const char* iso;
+        int64_t seconds;
+        int32_t nanoseconds;
+    } cases[] = {
+        {"2017-01-01T12:30:15.25Z", 1483273815, 250000000},
+        {"2017-01-01T01:30+02:00", 1483227000, 0},
+        {"1969-12-31T23:59:59.75Z", -1, 750000000},
+        {"2016-02-29T23:59:59.999999999Z", 1456790399, 999999999},
+        {"2000-03-01T00:00Z", 951868800, 0},
+        {"2024-12-09T06:00:00.000000001Z", 1733724000, 1},
+        {"0001-01-01T00:00Z", -62135596800, 0},
+        {"9999-12-31T23:59:59Z", 253402300799, 0},
+    };
+    for (const auto& k : cases) {
+        const cli::ModelTime expected = cli::ModelTimeOf(*formats::ParseIsoTime(k.iso));
+        orvane_time time{};
+        orvane_error err;
+        ASSERT_EQ(orvane_time_inputs(k.seconds, k.nanoseconds, &time, &err), ORVANE_OK)
+            << k.iso << ": " << err.message;
+        EXPECT_EQ(Bits(time.ut_h), Bits(expected.ut)) << k.iso;
+        EXPECT_EQ(time.month, expected.month) << k.iso;
+        EXPECT_EQ(time.day, expected.day) << k.iso;
+        EXPECT_EQ(time.year, expected.date->year) << k.iso;
+    }
+    orvane_time time{};
+    orvane_error err;
+    EXPECT_EQ(orvane_time_inputs(-62135596801, 0, &time, &err), ORVANE_ERROR_INPUT);
+    EXPECT_STREQ(err.message,
+                 "the time -62135596801 s since 1970 lies outside the years 0001 to 9999");
+    EXPECT_EQ(orvane_time_inputs(253402300800, 0, &time, &err), ORVANE_ERROR_INPUT);
+    EXPECT_EQ(orvane_time_inputs(0, 1000000000, &time, &err), ORVANE_ERROR_ARGUMENT);
+    EXPECT_EQ(orvane_time_inputs(0, -1, &time, &err), ORVANE_ERROR_ARGUMENT);
+    EXPECT_EQ(orvane_time_inputs(0, 0, nullptr, &err), ORVANE_ERROR_ARGUMENT);
+}
+
+TEST(CLibraryF107, TheShippedTablesValuesAndRange) {
+    const std::string path = kDataDir + "/f107_daily.csv.gz";
+    orvane_error err;
+    std::unique_ptr<orvane_f107_table, decltype(&orvane_f107_free)> table(
+        orvane_f107_load(path.c_str(), &err), &orvane_f107_free);
+    ASSERT_NE(table, nullptr) << err.message;
+    const formats::F107Table reference = formats::F107Table::Read(path);
+    int y0 = 0, m0 = 0, d0 = 0, y1 = 0, m1 = 0, d1 = 0;
+    orvane_f107_range(table.get(), &y0, &m0, &d0, &y1, &m1, &d1);
+    EXPECT_EQ((formats::CalendarDate{y0, m0, d0}.Text()), reference.First().Text());
+    EXPECT_EQ((formats::CalendarDate{y1, m1, d1}.Text()), reference.Last().Text());
+    for (const formats::F107Day& day : reference.Days()) {
+        if (day.date.day != 1 && day.date.day != 29) continue;
+        double mean = 0, daily = 0;
+        ASSERT_EQ(orvane_f107(table.get(), day.date.year, day.date.month, day.date.day,
+                              ORVANE_F107_MEAN_81DAY, &mean, &err),
+                  ORVANE_OK);
+        ASSERT_EQ(orvane_f107(table.get(), day.date.year, day.date.month, day.date.day,
+                              ORVANE_F107_DAILY, &daily, &err),
+                  ORVANE_OK);
+        ASSERT_EQ(mean, day.f107Mean81);
+        ASSERT_EQ(daily, day.f107);
+    }
+    double f107 = -1;
+    EXPECT_EQ(orvane_f107(table.get(), 2017, 1, 1, ORVANE_F107_MEAN_81DAY, &f107, &err), ORVANE_OK);
+    EXPECT_EQ(f107, 74.2f);
+    EXPECT_EQ(orvane_f107(table.get(), 2030, 1, 1, ORVANE_F107_MEAN_81DAY, &f107, &err),
+              ORVANE_ERROR_OUTSIDE_TABLE);
+    EXPECT_STREQ(err.message, "2030-01-01 lies outside the F10.7 table (1958-01-01 to 2024-12-09)");
+    EXPECT_EQ(orvane_f107(table.get(), 2017, 2, 29, ORVANE_F107_DAILY, &f107, &err),
+              ORVANE_ERROR_ARGUMENT);
+    EXPECT_STREQ(err.message, "the date 2017-2-29 does not exist");
+    EXPECT_EQ(orvane_f107(table.get(), 2017, 1, 1, 2, &f107, &err), ORVANE_ERROR_ARGUMENT);
+    EXPECT_EQ(f107, 74.2f);
+    EXPECT_EQ(orvane_f107_load("/nonexistent/f107.csv", &err), nullptr);
+    EXPECT_EQ(err.code, ORVANE_ERROR_FILE);
+    try {
+        formats::F107Table::Read("/nonexistent/f107.csv");
+        ADD_FAILURE() << "the table was read";
+    } catch (const Exception& error) {
+        EXPECT_EQ(err.message, error.Message());
+    }
+}
+
+}  // namespace
+}  // namespace orvane
