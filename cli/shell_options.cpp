@@ -51,8 +51,9 @@ void AddShellOptions(CLI::App& command, ShellOptionTexts& texts) {
 }
 
 ShellModel ReadShellOptions(const ShellOptionTexts& texts) {
-    ShellModel shell = DefaultShell(texts.mapping == "mslm" ? MappingFunction::kModifiedSingleLayer
-                                                            : MappingFunction::kSingleLayer);
+    ShellModel shell =
+        DefaultShell(texts.mapping.value_or("slm") == "mslm" ? MappingFunction::kModifiedSingleLayer
+                                                             : MappingFunction::kSingleLayer);
     if (!texts.shellHeight) return shell;
     shell.shellHeightKm = FloatOption("--shell-height", *texts.shellHeight);
     if (!(shell.shellHeightKm > 0))

@@ -13,7 +13,7 @@ namespace orvane::cli {
 
 struct ShellOptionTexts {
     std::optional<std::string> shellHeight;
-    std::string mapping = "slm";
+    std::optional<std::string> mapping;  // slm when not given
 };
 
 void AddShellOptions(CLI::App& command, ShellOptionTexts& texts);
