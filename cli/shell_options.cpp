@@ -109,4 +109,15 @@ SatelliteDirection ReadDirectionOptions(const SightOptionTexts& texts, float lat
     return {FloatOption("--azimuth", *texts.azimuth), FloatOption("--elevation", *texts.elevation)};
 }
 
+LineOfSight ReadLineOfSight(const SightOptionTexts& texts, float latitude, float longitude) {
+    LineOfSight sight;
+    sight.latitudeDeg = latitude;
+    sight.longitudeDeg = longitude;
+    sight.heightM = ReadHeightOption(texts);
+    const SatelliteDirection direction = ReadDirectionOptions(texts, latitude, longitude);
+    sight.azimuthDeg = direction.azimuthDeg;
+    sight.elevationDeg = direction.elevationDeg;
+    return sight;
+}
+
 }  // namespace orvane::cli

@@ -37,4 +37,7 @@ double ReadHeightOption(const SightOptionTexts& texts);
 SatelliteDirection ReadDirectionOptions(const SightOptionTexts& texts, float latitude,
                                         float longitude);
 
+// The receiver at `latitude`, `longitude` and --height, looking along ReadDirectionOptions.
+LineOfSight ReadLineOfSight(const SightOptionTexts& texts, float latitude, float longitude);
+
 }  // namespace orvane::cli
