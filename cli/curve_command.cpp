@@ -261,14 +261,7 @@ void RunCurve(const CurveOptions& options) {
     std::optional<PiercePoint> pierce;
     std::string sightText;
     if (options.sight.azimuth || options.sight.elevation) {
-        LineOfSight sight;
-        sight.latitudeDeg = at.latitude;
-        sight.longitudeDeg = at.longitude;
-        sight.heightM = ReadHeightOption(options.sight);
-        const SatelliteDirection direction =
-            ReadDirectionOptions(options.sight, at.latitude, at.longitude);
-        sight.azimuthDeg = direction.azimuthDeg;
-        sight.elevationDeg = direction.elevationDeg;
+        const LineOfSight sight = ReadLineOfSight(options.sight, at.latitude, at.longitude);
         const ShellModel shell = ReadShellOptions(options.shell);
         pierce = PierceShell(sight, shell);
         sightText = SightText(sight, shell);

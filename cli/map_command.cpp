@@ -117,11 +117,12 @@ std::string MinusText(float ut, float f107, const MapOptions& options) {
 }
 
 void CheckPictureOptions(const MapOptions& options, bool png) {
-    if (png) return;
-    if (options.picture.AnyGiven() || options.piercePoints)
+    if (!png && (options.picture.AnyGiven() || options.piercePoints))
         throw UsageError(
             "--tec-min, --tec-max, --no-coastlines and --pierce-points are for pictures (--format "
             "png)");
+    if (!options.piercePoints && (options.shell.shellHeight || options.shell.mapping))
+        throw UsageError("--shell-height and --mapping place the pierce points of --pierce-points");
 }
 
 std::vector<MapPoint> PiercePoints(const MapOptions& options) {
