@@ -89,7 +89,9 @@ unsigned WorkerCount(unsigned requested, std::size_t jobs) {
 void RunJobs(std::size_t jobCount, unsigned requested, const std::function<void(std::size_t)>& job,
              const JobProgress& progress) {
     std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
+    // The lowest job known to have failed. Jobs below it still run, whatever the threads' timing,
+    // so the error rethrown is the one a single thread would meet first.
+    std::atomic<std::size_t> firstFailed{std::numeric_limits<std::size_t>::max()};
     std::mutex mutex;
     std::size_t done = 0;
     std::size_t errorJob = std::numeric_limits<std::size_t>::max();
@@ -98,7 +100,7 @@ void RunJobs(std::size_t jobCount, unsigned requested, const std::function<void(
     auto work = [&] {
         for (;;) {
             const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
-            if (index >= jobCount || failed.load(std::memory_order_relaxed)) return;
+            if (index >= jobCount || index > firstFailed.load(std::memory_order_relaxed)) return;
             try {
                 job(index);
                 if (progress) {
@@ -110,8 +112,8 @@ void RunJobs(std::size_t jobCount, unsigned requested, const std::function<void(
                 if (index < errorJob) {
                     errorJob = index;
                     error = std::current_exception();
+                    firstFailed.store(index, std::memory_order_relaxed);
                 }
-                failed.store(true, std::memory_order_relaxed);
                 return;
             }
         }

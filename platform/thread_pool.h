@@ -14,8 +14,9 @@ using JobProgress = std::function<void(std::size_t jobsDone, std::size_t jobCoun
 
 // Runs job(0) .. job(jobCount - 1) on up to `threads` threads, the caller's included; 0, or more
 // than there are cores, means one per core. Returns when every job has finished. When a job
-// throws, no further job is started and the exception of the lowest-numbered failed job is
-// rethrown in the caller once all threads have stopped. A call made while another holds the pool
+// throws, no job above it is started, every job below it still runs, and the exception of the
+// lowest-numbered failed job is rethrown in the caller once all threads have stopped: the same
+// error as on one thread. A call made while another holds the pool
 // (from a job, or from another thread) runs its jobs on the calling thread alone.
 void RunJobs(std::size_t jobCount, unsigned threads, const std::function<void(std::size_t)>& job,
              const JobProgress& progress = {});
