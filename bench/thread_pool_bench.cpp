@@ -132,7 +132,7 @@ BENCHMARK_TEMPLATE(BM_GridMap, Serial)
 
 // --- Synthetic jobs ------------------------------------------------------------------------
 
-// A chain of dependent integer steps the compiler cannot shorten: about 1.5 ns a step.
+// A chain of dependent integer steps the compiler cannot shorten: about 1.9 ns a step here.
 std::uint64_t Spin(std::uint64_t x, std::uint64_t steps) {
     for (std::uint64_t i = 0; i < steps; ++i) {
         x = x * 6364136223846793005u + 1442695040888963407u;
@@ -164,9 +164,9 @@ void RunSpinJobs(benchmark::State& state, std::size_t jobCount, std::uint64_t st
 }
 
 constexpr std::size_t kTinyJobs = 100'000;
-constexpr std::uint64_t kTinySteps = 650;  // about 1 us
+constexpr std::uint64_t kTinySteps = 530;  // about 1 us
 constexpr std::size_t kLargeJobs = 24;
-constexpr std::uint64_t kLargeSteps = 650'000;  // about 1 ms
+constexpr std::uint64_t kLargeSteps = 530'000;  // about 1 ms
 
 template <typename Scheduler>
 void BM_TinyJobs(benchmark::State& state) {
