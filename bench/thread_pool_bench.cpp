@@ -67,7 +67,7 @@ struct Serial {
 
 template <typename Scheduler>
 void RecordThreads(benchmark::State& state, std::size_t jobCount) {
-    state.counters["threads"] =
+    state.counters["workers"] =
         std::is_same_v<Scheduler, Serial>
             ? 1
             : orvane::WorkerCount(static_cast<unsigned>(state.range(0)), jobCount);
