@@ -2,6 +2,8 @@
 // the year (day by day) or over F10.7 (60 to 300), as CSV or as a PNG line plot; with a line of
 // sight (--elevation, --azimuth) the slant TEC beside the vertical one, and with --delay the
 // group delays.
+#include <chrono>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -42,6 +44,7 @@ struct CurveOptions {
     std::string format = "csv";
     std::string output;
     std::string coefficientFile = kCoefficientFileName;
+    bool localTime = false;
 };
 
 constexpr const char* kCurveExamples = R"(Examples:
@@ -49,12 +52,14 @@ constexpr const char* kCurveExamples = R"(Examples:
   orvane curve --lat 45 --lon 50 --date 2026-03-21 --f107 150 --ut 12 --over day
   orvane curve --lat 45 --lon 50 --date 2026-03-21 --ut 12 --over f107 --format png --output f107.png
   orvane curve --lat 45 --lon 50 --date 2017-01-01 --elevation 20 --azimuth 120 --delay L1 --format png --output slant.png
+  orvane curve --lat 45 --lon 50 --date 2026-03-21 --f107 150 --local-time --format png --output day.png
 --over ut: UT 0 to 24 h in steps of 0.25 h on --date.  --over day: every day of the year of
 --date at --ut (or of --time).  --over f107: F10.7 60 to 300 in steps of 1 at --ut on --date (or
 at --time).  The option that is the curve's axis is not given. Without --f107 the F10.7 of the
 date (over the year: of each day) is taken from the F10.7 table. --elevation and --azimuth add
 the TEC along that line of sight (column stec; see orvane slant); --delay FREQ adds the group
-delays (delay_m, slant_delay_m) and draws them in place of TEC.
+delays (delay_m, slant_delay_m) and draws them in place of TEC. --local-time (over ut) adds the
+local solar time, UT + longitude / 15 h (column local_time, and an axis along the picture's top).
 )";
 
 struct CurvePoint {
@@ -70,6 +75,7 @@ struct Curve {
     std::optional<double> xTickStep;
     std::vector<CurvePoint> points;
     bool f107Column = false;
+    std::vector<CurveTick> xTicks;  // named ticks (the months of a year)
 };
 
 void RejectAxisOption(bool given, const char* option, const std::string& over) {
@@ -94,7 +100,10 @@ ModelTime ReadCurveTime(const CurveOptions& options) {
 }
 
 Curve OverUt(ModelInputs at) {
-    Curve curve{"ut", "UT (hours)", 3.0, {}};
+    Curve curve;
+    curve.xHeader = "ut";
+    curve.xLabel = "UT (hours)";
+    curve.xTickStep = 3.0;
     for (int quarter = 0; quarter <= 96; ++quarter) {
         at.ut = static_cast<float>(quarter) * 0.25f;
         curve.points.push_back({at.ut, FloatText(at.ut), at, {}});
@@ -102,8 +111,30 @@ Curve OverUt(ModelInputs at) {
     return curve;
 }
 
+// The first day of each month along the axis of days of the year, named "Jan" to "Dec".
+std::vector<CurveTick> MonthTicks(int year) {
+    static const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::chrono::sys_days first = CalendarDate{year, 1, 1}.Days();
+    std::vector<CurveTick> ticks;
+    for (int month = 1; month <= 12; ++month) {
+        const auto dayOfYear = (CalendarDate{year, month, 1}.Days() - first).count() + 1;
+        ticks.push_back({static_cast<double>(dayOfYear), kMonthNames[month - 1]});
+    }
+    return ticks;
+}
+
+// Local solar time in hours, 0 to 24: UT + longitude / 15.
+long double LocalTime(float ut, float longitude) {
+    const long double hours = std::fmod(ut + longitude / 15.0L, 24.0L);
+    return hours < 0 ? hours + 24 : hours;
+}
+
 Curve OverDay(ModelInputs at, const CalendarDate& date, F107Source& f107, bool f107Given) {
-    Curve curve{"day_of_year,date", "day of " + std::to_string(date.year), std::nullopt, {}};
+    Curve curve;
+    curve.xHeader = "day_of_year,date";
+    curve.xLabel = "date in " + std::to_string(date.year);
+    curve.xTicks = MonthTicks(date.year);
     curve.f107Column = !f107Given;
     const std::chrono::sys_days first = CalendarDate{date.year, 1, 1}.Days();
     const std::chrono::sys_days next = CalendarDate{date.year + 1, 1, 1}.Days();
@@ -124,7 +155,9 @@ Curve OverDay(ModelInputs at, const CalendarDate& date, F107Source& f107, bool f
 }
 
 Curve OverF107(ModelInputs at) {
-    Curve curve{"f107", "F10.7 (solar flux units)", std::nullopt, {}};
+    Curve curve;
+    curve.xHeader = "f107";
+    curve.xLabel = "F10.7 (solar flux units)";
     for (int flux = 60; flux <= 300; ++flux) {
         at.f107 = static_cast<float>(flux);
         curve.points.push_back({at.f107, std::to_string(flux), at, {}});
@@ -175,14 +208,17 @@ CurveValues Evaluate(const Curve& curve, const CoefficientSet& coefficients,
     return values;
 }
 
-// `frequency` 0: no delays.
-std::string CsvText(const Curve& curve, const CurveValues& values, long double frequency) {
+// `frequency` 0: no delays. `longitude`: the place of a local-time column.
+std::string CsvText(const Curve& curve, const CurveValues& values, long double frequency,
+                    std::optional<float> longitude) {
     const bool slant = !values.stec.empty();
-    std::string text = curve.xHeader + (curve.f107Column ? ",f107_used" : "") + ",tec" +
-                       (slant ? ",stec" : "") + (frequency ? ",delay_m" : "") +
+    std::string text = curve.xHeader + (longitude ? ",local_time" : "") +
+                       (curve.f107Column ? ",f107_used" : "") + ",tec" + (slant ? ",stec" : "") +
+                       (frequency ? ",delay_m" : "") +
                        (frequency && slant ? ",slant_delay_m" : "") + '\n';
     for (std::size_t i = 0; i < curve.points.size(); ++i) {
         text += curve.points[i].xText;
+        if (longitude) text += ',' + TecText(LocalTime(curve.points[i].inputs.ut, *longitude));
         if (curve.f107Column) text += ',' + curve.points[i].f107Text;
         text += ',' + TecText(values.tec[i]);
         if (slant) text += ',' + TecText(values.stec[i]);
@@ -225,14 +261,7 @@ void RunCurve(const CurveOptions& options) {
     std::optional<PiercePoint> pierce;
     std::string sightText;
     if (options.sight.azimuth || options.sight.elevation) {
-        LineOfSight sight;
-        sight.latitudeDeg = at.latitude;
-        sight.longitudeDeg = at.longitude;
-        sight.heightM = ReadHeightOption(options.sight);
-        const SatelliteDirection direction =
-            ReadDirectionOptions(options.sight, at.latitude, at.longitude);
-        sight.azimuthDeg = direction.azimuthDeg;
-        sight.elevationDeg = direction.elevationDeg;
+        const LineOfSight sight = ReadLineOfSight(options.sight, at.latitude, at.longitude);
         const ShellModel shell = ReadShellOptions(options.shell);
         pierce = PierceShell(sight, shell);
         sightText = SightText(sight, shell);
@@ -246,6 +275,10 @@ void RunCurve(const CurveOptions& options) {
     const bool png = options.format == "png";
     if (png && options.output.empty())
         throw UsageError("--format png needs --output FILE (\"-\" for standard output)");
+    if (options.localTime && options.over != "ut")
+        throw UsageError("--local-time is for a curve over ut");
+    const std::optional<float> localTimeAt =
+        options.localTime ? std::optional<float>(at.longitude) : std::nullopt;
 
     AtomicOutputFile out(options.output);
     const CurveValues values = Evaluate(curve, LoadCoefficients(options.coefficientFile), pierce);
@@ -254,13 +287,15 @@ void RunCurve(const CurveOptions& options) {
         picture.title = Title(options, at, time, f107Title);
         picture.xLabel = curve.xLabel;
         picture.xTickStep = curve.xTickStep;
+        picture.xTicks = curve.xTicks;
+        if (localTimeAt) picture.localTimeOffset = static_cast<double>(LocalTime(0, *localTimeAt));
         picture.yLabel = options.delay ? "group delay at " + *options.delay + " (m)" : "TEC (TECU)";
         for (const CurvePoint& point : curve.points) picture.x.push_back(point.x);
         picture.series.push_back({pierce ? "vertical" : "TEC", Plotted(values.tec, frequency)});
         if (pierce) picture.series.push_back({sightText, Plotted(values.stec, frequency)});
         out.Stream() << CurvePng(picture);
     } else {
-        out.Stream() << CsvText(curve, values, frequency);
+        out.Stream() << CsvText(curve, values, frequency, localTimeAt);
     }
     out.Commit();
 }
@@ -285,6 +320,8 @@ void AddCurveCommand(CLI::App& app) {
     AddSightOptions(*command, options->sight, false);
     AddShellOptions(*command, options->shell);
     AddDelayOption(*command, options->delay);
+    command->add_flag("--local-time", options->localTime,
+                      "over ut: add the local solar time, UT + longitude / 15 h");
     command->add_option("--format", options->format, "csv (default) or png")
         ->check(CLI::IsMember({"csv", "png"}))
         ->type_name("FORMAT");

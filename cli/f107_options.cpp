@@ -1,7 +1,6 @@
 #include "cli/f107_options.h"
 
-#include <system_error>
-
+#include "cli/data_files.h"
 #include "cli/errors.h"
 #include "cli/number_options.h"
 #include "cli/value_texts.h"
@@ -12,32 +11,6 @@ namespace orvane::cli {
 using formats::CalendarDate;
 using formats::F107Day;
 using formats::F107Table;
-
-namespace {
-
-// The installed programs' data folder, found from the running program: <bin>/../share/orvane.
-std::optional<std::filesystem::path> InstalledDataFolder() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || program.empty()) return std::nullopt;
-    return program.parent_path().parent_path() / "share" / "orvane";
-}
-
-bool IsFile(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error) && !error;
-}
-
-std::string PlacesText(const std::vector<std::filesystem::path>& places) {
-    std::string text;
-    for (const std::filesystem::path& place : places) {
-        text += text.empty() ? "" : ", ";
-        text += place.string();
-    }
-    return text;
-}
-
-}  // namespace
 
 void AddF107Options(CLI::App& command, F107OptionTexts& texts) {
     command
@@ -62,21 +35,14 @@ void AddF107TableOption(CLI::App& command, std::optional<std::string>& table) {
 }
 
 std::vector<std::filesystem::path> F107TableCandidates(const std::string& coefficientFile) {
-    std::vector<std::filesystem::path> places;
-    places.push_back(std::filesystem::path(coefficientFile).parent_path() / kF107TableFileName);
-    if (const auto installed = InstalledDataFolder())
-        places.push_back(*installed / kF107TableFileName);
-    places.push_back(std::filesystem::path(ORVANE_SOURCE_DATA_DIR) / kF107TableFileName);
-    return places;
+    return DataFileCandidates(kF107TableFileName, coefficientFile);
 }
 
 std::filesystem::path LocateF107Table(const std::optional<std::string>& given,
                                       const std::string& coefficientFile) {
     if (given) return *given;
     const std::vector<std::filesystem::path> places = F107TableCandidates(coefficientFile);
-    for (const std::filesystem::path& place : places) {
-        if (IsFile(place)) return place;
-    }
+    if (const auto found = FirstExisting(places)) return *found;
     throw F107TableUnavailable("no F10.7 table found (looked for " + PlacesText(places) +
                                "); give --f107 or --f107-table FILE");
 }

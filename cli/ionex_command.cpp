@@ -1,4 +1,6 @@
-// `orvane ionex`: a day of global TEC maps from the model, as an IONEX 1.0 file.
+// `orvane ionex`: a day of global TEC maps from the model, as an IONEX 1.0 file; with --png-dir
+// also each map as a picture, all on one colour scale.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -11,8 +13,10 @@
 #include "cli/commands.h"
 #include "cli/errors.h"
 #include "cli/f107_options.h"
+#include "cli/map_picture_options.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
+#include "cli/png_output.h"
 #include "cli/progress.h"
 #include "cli/value_texts.h"
 #include "formats/calendar_date.h"
@@ -32,7 +36,8 @@ using formats::IonexMapText;
 namespace {
 
 struct IonexOptions {
-    std::optional<std::string> date, from, to, outputDir;
+    std::optional<std::string> date, from, to, outputDir, pngDir;
+    MapPictureOptionTexts picture;
     F107OptionTexts f107;
     std::string interval = "2";
     std::string output;
@@ -43,12 +48,16 @@ constexpr const char* kIonexExamples = R"(Examples:
   orvane ionex --date 2026-03-21 --f107 150 --output orv08000.26i
   orvane ionex --date 2026-03-21 --f107 150 --interval 1 > day.inx
   orvane ionex --from 2017-01-01 --to 2017-01-31 --output-dir maps     (F10.7 from the table)
+  orvane ionex --date 2026-03-21 --f107 150 --output day.inx --png-dir pictures
 With --from and --to, one file per day in --output-dir (default: the current folder), named
 orvaDDD0.YYi (DDD the day of the year, YY the year), each as --date writes it.
 Maps at UT 0, interval, ..., 24 h (13 maps at the default 2 h) on the usual global grid:
 latitude 87.5 to -87.5 by 2.5 degrees, longitude -180 to 180 by 5 degrees, TEC in 0.1 TECU.
 The year of --date only labels the epochs: the model uses month and day. Poleward of 70 degrees
 the model holds its values at +-70, so the rows beyond are the model's edge values.
+--png-dir DIR also draws every map as DIR/YYYY-MM-DD_HHMM.png (the UT of the map; the last map
+of a day is _2400), all on one colour scale: 0 to the largest TEC of all maps of the run, or
+--tec-min and --tec-max.
 )";
 
 const IonexAxis kLatitudes{87.5, -87.5, -2.5};
@@ -157,34 +166,81 @@ std::vector<IonexDay> PlanDays(const IonexOptions& options, F107Source& f107) {
     return days;
 }
 
-void WriteIonexDay(const IonexDay& day, int interval, const CoefficientSet& coefficients,
-                   Progress& progress, std::size_t mapsBefore, std::size_t allMaps) {
+float MapUt(int map, int interval) {
+    return static_cast<float>(static_cast<long double>(map) * interval / 3600.0L);
+}
+
+// Returns the largest value of the day's maps.
+long double WriteIonexDay(const IonexDay& day, int interval, const CoefficientSet& coefficients,
+                          Progress& progress, std::size_t mapsBefore, std::size_t allMaps) {
     const IonexHeader header = Header(day.date, day.f107, interval);
     AtomicOutputFile out(day.output);
     const TecGridEvaluator grid(coefficients, Nodes(kLatitudes), Nodes(kLongitudes), day.date.month,
                                 day.date.day, day.f107.value);
     out.Stream() << IonexHeaderText(header);
+    long double largest = 0;
     for (int map = 0; map < header.mapCount; ++map) {
-        const float ut = static_cast<float>(static_cast<long double>(map) * interval / 3600.0L);
-        const std::vector<long double> tec = grid.EvaluateAt(ut);
+        const std::vector<long double> tec = grid.EvaluateAt(MapUt(map, interval));
         out.Stream() << IonexMapText(header, map, tec);
+        for (const long double value : tec) largest = std::max(largest, value);
         progress.Update(mapsBefore + static_cast<std::size_t>(map + 1), allMaps);
     }
     out.Stream() << IonexEndText();
     out.Commit();
+    return largest;
+}
+
+// DIR/2026-03-21_1200.png; the last map of the day is _2400.
+std::string PictureName(const std::string& folder, const CalendarDate& date, int seconds) {
+    char time[16];
+    std::snprintf(time, sizeof time, "_%02d%02d", seconds / 3600, seconds / 60 % 60);
+    return (std::filesystem::path(folder) / (date.Text() + time + ".png")).string();
+}
+
+// The pictures of every map of the run, on the scale `style` gives them (its range covers
+// `largest`, the largest TEC of all the maps, unless it is fixed).
+void DrawDayPictures(const IonexOptions& options, const IonexDay& day, int interval,
+                     const CoefficientSet& coefficients, const MapPicture& style,
+                     const std::string& kindName) {
+    const TecGridEvaluator grid(coefficients, Nodes(kLatitudes), Nodes(kLongitudes), day.date.month,
+                                day.date.day, day.f107.value);
+    for (int map = 0; map <= kSecondsPerDay / interval; ++map) {
+        const float ut = MapUt(map, interval);
+        const std::vector<long double> tec = grid.EvaluateAt(ut);
+        MapPicture picture = style;
+        picture.title = MapTitle(day.date, ut, day.f107, kindName);
+        picture.latitudes.assign(grid.Latitudes().begin(), grid.Latitudes().end());
+        picture.longitudes.assign(grid.Longitudes().begin(), grid.Longitudes().end());
+        picture.tec.assign(tec.begin(), tec.end());
+        AtomicOutputFile out(PictureName(*options.pngDir, day.date, map * interval));
+        out.Stream() << MapPng(picture);
+        out.Commit();
+    }
 }
 
 void RunIonex(const IonexOptions& options) {
     const int interval = IntervalSeconds(options.interval);
     F107Source f107(options.f107, options.coefficientFile);
     const std::vector<IonexDay> days = PlanDays(options, f107);
+    if (!options.pngDir && options.picture.AnyGiven())
+        throw UsageError(
+            "--tec-min, --tec-max and --no-coastlines are for the pictures of --png-dir");
+    MapPicture style;
+    if (options.pngDir) ApplyMapPictureOptions(options.picture, options.coefficientFile, style);
     const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
     const std::size_t mapsPerDay = static_cast<std::size_t>(kSecondsPerDay / interval + 1);
-    Progress progress(days.size() > 1 ? "ionex maps of " + std::to_string(days.size()) + " days"
-                                      : "ionex maps");
-    for (std::size_t i = 0; i < days.size(); ++i)
-        WriteIonexDay(days[i], interval, coefficients, progress, i * mapsPerDay,
-                      days.size() * mapsPerDay);
+    long double largest = 0;
+    {
+        Progress progress(days.size() > 1 ? "ionex maps of " + std::to_string(days.size()) + " days"
+                                          : "ionex maps");
+        for (std::size_t i = 0; i < days.size(); ++i)
+            largest = std::max(largest, WriteIonexDay(days[i], interval, coefficients, progress,
+                                                      i * mapsPerDay, days.size() * mapsPerDay));
+    }
+    if (!options.pngDir) return;
+    style.rangeIncludes = {static_cast<double>(largest)};
+    for (const IonexDay& day : days)
+        DrawDayPictures(options, day, interval, coefficients, style, f107.KindName());
 }
 
 }  // namespace
@@ -203,6 +259,11 @@ void AddIonexCommand(CLI::App& app) {
                      "folder of the day files orvaDDD0.YYi (default: the current folder)")
         ->type_name("DIR");
     AddF107Options(*command, options->f107);
+    command
+        ->add_option("--png-dir", options->pngDir,
+                     "also draw every map as a picture DIR/YYYY-MM-DD_HHMM.png, all on one scale")
+        ->type_name("DIR");
+    AddMapPictureOptions(*command, options->picture);
     command
         ->add_option("--interval", options->interval, "hours between maps, dividing 24 (default 2)")
         ->type_name("HOURS");

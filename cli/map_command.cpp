@@ -1,5 +1,6 @@
 // `orvane map`: TEC over the globe at one date, UT and F10.7, as CSV (lat,lon,tec) or as a PNG
-// world map.
+// world map with land outlines; with --minus-ut or --minus-f107 the difference from a second
+// map, and with --pierce-points the pierce points of a receiver's track drawn on it.
 #include <memory>
 #include <ostream>
 #include <string>
@@ -8,11 +9,15 @@
 #include "cli/commands.h"
 #include "cli/errors.h"
 #include "cli/f107_options.h"
+#include "cli/files.h"
 #include "cli/grid_axis.h"
+#include "cli/map_picture_options.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
+#include "cli/pierce_track.h"
 #include "cli/png_output.h"
 #include "cli/progress.h"
+#include "cli/shell_options.h"
 #include "cli/time_options.h"
 #include "cli/value_texts.h"
 #include "formats/calendar_date.h"
@@ -36,21 +41,36 @@ struct MapOptions {
     std::string format = "csv";
     std::string output;
     std::string coefficientFile = kCoefficientFileName;
+    std::optional<std::string> minusUt, minusF107;
+    MapPictureOptionTexts picture;
+    std::optional<std::string> piercePoints;
+    ShellOptionTexts shell;
+
+    bool Difference() const { return minusUt || minusF107; }
 };
 
 constexpr const char* kMapExamples = R"(Examples:
   orvane map --date 2026-03-21 --ut 12 --f107 150 > map.csv
   orvane map --date 2026-03-21 --ut 12 --f107 150 --lat-step 1 --lon-step 1 --format png --output map.png
   orvane map --time 2017-01-01T12:30Z --format png --output map.png     (F10.7 from the table)
+  orvane map --date 2026-03-21 --ut 12 --f107 150 --tec-max 80 --format png --output noon.png
+  orvane map --date 2026-03-21 --ut 12 --f107 150 --minus-ut 0 --format png --output change.png
+  orvane map --time 2023-06-15T08:00Z --pierce-points track.csv --format png --output track.png
 The grid runs from latitude 90 to -90 and from longitude -180 to 180; the steps must divide
 180 and 360 degrees. The year of --date is not a model input: the model uses month and day.
-Poleward of 70 degrees the model holds its values at +-70.
+Poleward of 70 degrees the model holds its values at +-70. --minus-ut and --minus-f107 give the
+difference from the map at that UT or F10.7 (the other inputs the same), drawn on a diverging
+scale centred on 0. --pierce-points FILE marks where each row's line of sight (columns lat, lon,
+azimuth, elevation and optionally height, as orvane batch reads them) pierces the shell.
+Pictures show the land outlines of coastlines-110m.txt (Natural Earth 1:110m), found beside the
+coefficient file, else in <bin>/../share/orvane, else in the source tree's data/. --tec-min and
+--tec-max fix the colour scale, so that the same TEC has the same colour on every map.
 )";
 
 // Written a latitude row at a time, so that a fine grid needs no second copy as one text.
 void WriteMapCsv(std::ostream& out, const TecGridEvaluator& grid,
-                 const std::vector<long double>& tec) {
-    out << "lat,lon,tec\n";
+                 const std::vector<long double>& tec, const char* column) {
+    out << "lat,lon," << column << '\n';
     std::size_t i = 0;
     for (float lat : grid.Latitudes()) {
         const std::string latText = FloatText(lat) + ',';
@@ -61,9 +81,26 @@ void WriteMapCsv(std::ostream& out, const TecGridEvaluator& grid,
     }
 }
 
-std::string MapTitle(const ModelTime& time, const F107Choice& f107, const F107Source& source) {
-    return "TEC on " + time.date->Text() + " at " + FloatText(time.ut) + " h UT, F10.7 " +
-           FloatText(f107.value) + (f107.fromTable ? " (" + source.KindName() + ")" : "");
+// What the second map of a difference is: "0 h UT", "F10.7 70" or both.
+std::string MinusText(float ut, float f107, const MapOptions& options) {
+    std::string text;
+    if (options.minusUt) text = FloatText(ut) + " h UT";
+    if (options.minusF107) text += (text.empty() ? "F10.7 " : ", F10.7 ") + FloatText(f107);
+    return text;
+}
+
+void CheckPictureOptions(const MapOptions& options, bool png) {
+    if (!png && (options.picture.AnyGiven() || options.piercePoints))
+        throw UsageError(
+            "--tec-min, --tec-max, --no-coastlines and --pierce-points are for pictures (--format "
+            "png)");
+    if (!options.piercePoints && (options.shell.shellHeight || options.shell.mapping))
+        throw UsageError("--shell-height and --mapping place the pierce points of --pierce-points");
+}
+
+std::vector<MapPoint> PiercePoints(const MapOptions& options) {
+    InputFile track(*options.piercePoints);
+    return ReadPiercePoints(track.Stream(), *options.piercePoints, ReadShellOptions(options.shell));
 }
 
 void RunMap(const MapOptions& options) {
@@ -92,26 +129,42 @@ void RunMap(const MapOptions& options) {
     const bool png = options.format == "png";
     if (png && options.output.empty())
         throw UsageError("--format png needs --output FILE (\"-\" for standard output)");
+    CheckPictureOptions(options, png);
+    const float minusUt = options.minusUt ? FloatOption("--minus-ut", *options.minusUt) : ut;
+    const float minusF107 =
+        options.minusF107 ? FloatOption("--minus-f107", *options.minusF107) : f107;
+    MapPicture picture;
+    picture.difference = options.Difference();
+    if (png) {
+        ApplyMapPictureOptions(options.picture, options.coefficientFile, picture);
+        if (options.piercePoints) picture.markers = PiercePoints(options);
+    }
 
     AtomicOutputFile out(options.output);
     const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
-    const TecGridEvaluator grid(coefficients, std::move(lats), std::move(lons), date.month,
-                                date.day, f107);
+    const TecGridEvaluator grid(coefficients, lats, lons, date.month, date.day, f107);
     std::vector<long double> tec;
     {
         Progress progress("map");
         tec = grid.EvaluateAt(
             ut, 0, [&](std::size_t done, std::size_t total) { progress.Update(done, total); });
     }
+    if (options.Difference()) {
+        const TecGridEvaluator other(coefficients, std::move(lats), std::move(lons), date.month,
+                                     date.day, minusF107);
+        const std::vector<long double> subtrahend = other.EvaluateAt(minusUt);
+        for (std::size_t i = 0; i < tec.size(); ++i) tec[i] -= subtrahend[i];
+    }
     if (png) {
-        MapPicture picture;
-        picture.title = MapTitle(time, f107Choice, f107Source);
+        picture.title = MapTitle(date, ut, f107Choice, f107Source.KindName());
+        if (options.Difference())
+            picture.title += " minus " + MinusText(minusUt, minusF107, options);
         picture.latitudes.assign(grid.Latitudes().begin(), grid.Latitudes().end());
         picture.longitudes.assign(grid.Longitudes().begin(), grid.Longitudes().end());
         picture.tec.assign(tec.begin(), tec.end());
         out.Stream() << MapPng(picture);
     } else {
-        WriteMapCsv(out.Stream(), grid, tec);
+        WriteMapCsv(out.Stream(), grid, tec, options.Difference() ? "tec_difference" : "tec");
     }
     out.Commit();
 }
@@ -135,6 +188,21 @@ void AddMapCommand(CLI::App& app) {
                      "csv (default) or png (IONEX files: orvane ionex)")
         ->check(CLI::IsMember({"csv", "png", "ionex"}))
         ->type_name("FORMAT");
+    command
+        ->add_option("--minus-ut", options->minusUt,
+                     "map the difference: TEC minus TEC at this UT (hours; same date and F10.7)")
+        ->type_name("HOURS");
+    command
+        ->add_option("--minus-f107", options->minusF107,
+                     "map the difference: TEC minus TEC at this F10.7 (same date and UT)")
+        ->type_name("FLUX");
+    AddMapPictureOptions(*command, options->picture);
+    command
+        ->add_option("--pierce-points", options->piercePoints,
+                     "mark the pierce points of a track: CSV with lat, lon, azimuth, elevation "
+                     "(and height) columns")
+        ->type_name("FILE");
+    AddShellOptions(*command, options->shell);
     AddOutputOption(*command, options->output);
     AddCoefficientsOption(*command, options->coefficientFile);
     command->footer(kMapExamples);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "cli/picture_module.h"
+#include "plot/coastlines.h"
 #include "plot/line_plot.h"
 #include "plot/map_picture.h"
 #include "plot/painting_application.h"
@@ -27,8 +28,20 @@ std::string DrawMap(const MapPicture& picture) {
     LatLonGrid grid{picture.latitudes, picture.longitudes, picture.tec};
     MapPictureStyle style;
     style.title = QString::fromStdString(picture.title);
-    style.valueLabel = kTecLabel;
-    style.minimum = 0.0;  // TEC is never negative; the scale starts at none
+    style.valueLabel = picture.difference ? "TEC difference (TECU)" : kTecLabel;
+    if (picture.difference) {
+        style.colours = ColourScale::kDiverging;
+        style.centredOnZero = true;
+    } else {
+        style.minimum = 0.0;  // TEC is never negative; the scale starts at none
+    }
+    style.rangeIncludes = picture.rangeIncludes;
+    if (picture.tecMinimum) style.minimum = picture.tecMinimum;
+    if (picture.tecMaximum) style.maximum = picture.tecMaximum;
+    if (!picture.coastlineFile.empty())
+        style.coastlines = ParseCoastlines(picture.coastlineText, picture.coastlineFile);
+    for (const MapPoint& point : picture.markers)
+        style.markers.push_back({point.longitude, point.latitude});
     return Bytes(DrawLatLonMap(grid, style));
 }
 
@@ -42,6 +55,10 @@ std::string DrawCurve(const CurvePicture& picture) {
     style.xLabel = QString::fromStdString(picture.xLabel);
     style.yLabel = QString::fromStdString(picture.yLabel);
     style.xTickStep = picture.xTickStep;
+    for (const CurveTick& tick : picture.xTicks)
+        style.xTicks.push_back({tick.x, QString::fromStdString(tick.label)});
+    if (picture.localTimeOffset)
+        style.topAxis = TopAxis{"local time (hours)", *picture.localTimeOffset, 24, 3};
     style.yMinimum = 0.0;  // TEC and delays are never negative
     return Bytes(DrawLinePlot(series, style));
 }

@@ -9,6 +9,10 @@
 
 namespace orvane::cli {
 
+struct MapPoint {
+    double latitude = 0, longitude = 0;
+};
+
 // The picture module takes these structs as they are: a change of their fields raises
 // kPictureModuleVersion (cli/picture_module.h).
 struct MapPicture {
@@ -16,11 +20,24 @@ struct MapPicture {
     std::vector<double> latitudes;   // rows
     std::vector<double> longitudes;  // columns
     std::vector<double> tec;         // row by row, TECU
+    std::string coastlineFile;       // the land outlines' file, for messages; empty: no outlines
+    std::string coastlineText;       // its text
+    std::optional<double> tecMinimum, tecMaximum;  // the colour range; from the data when absent
+    bool difference = false;  // signed values on the diverging scale, its middle at 0
+    // Values the automatic colour range covers besides the map's own: the extremes of all maps
+    // of a series, so that the series shares one scale.
+    std::vector<double> rangeIncludes;
+    std::vector<MapPoint> markers;  // e.g. the pierce points of a track
 };
 
 struct CurveSeries {
     std::string name;  // in the legend when there are several
     std::vector<double> y;
+};
+
+struct CurveTick {
+    double x = 0;
+    std::string label;
 };
 
 struct CurvePicture {
@@ -30,6 +47,8 @@ struct CurvePicture {
     std::vector<double> x;
     std::vector<CurveSeries> series;  // each as many values as x
     std::optional<double> xTickStep;
+    std::vector<CurveTick> xTicks;  // named ticks in place of numbered ones (months of a year)
+    std::optional<double> localTimeOffset;  // hours from UT: a local-time axis along the top
 };
 
 std::string MapPng(const MapPicture& picture);

@@ -10,6 +10,7 @@
 #include "cli/input_fields.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
+#include "cli/point_inputs.h"
 #include "cli/time_options.h"
 #include "model/tec_model.h"
 #include "platform/atomic_output.h"
@@ -40,16 +41,8 @@ given as --lon -50.
 )";
 
 void RunPoint(const PointOptions& options) {
-    ModelInputs inputs;
-    inputs.longitude = FloatOption("--lon", options.place.longitude);
-    const ModelTime time = ReadTimeOptions(options.time);
-    inputs.ut = time.ut;
-    inputs.month = time.month;
-    inputs.day = time.day;
-    inputs.latitude = FloatOption("--lat", options.place.latitude);
     F107Source f107(options.f107, options.coefficientFile);
-    const F107Choice choice = f107.ForOptions(time.date);
-    inputs.f107 = choice.value;
+    const auto [inputs, choice] = ReadPointInputs(options.place, options.time, f107);
     const std::optional<long double> frequency =
         options.delay ? std::optional(ParseDelayFrequency(*options.delay)) : std::nullopt;
     if (choice.fromTable) std::cerr << "orvane: " << F107Note(choice, f107) << '\n';

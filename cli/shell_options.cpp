@@ -51,8 +51,9 @@ void AddShellOptions(CLI::App& command, ShellOptionTexts& texts) {
 }
 
 ShellModel ReadShellOptions(const ShellOptionTexts& texts) {
-    ShellModel shell = DefaultShell(texts.mapping == "mslm" ? MappingFunction::kModifiedSingleLayer
-                                                            : MappingFunction::kSingleLayer);
+    ShellModel shell =
+        DefaultShell(texts.mapping.value_or("slm") == "mslm" ? MappingFunction::kModifiedSingleLayer
+                                                             : MappingFunction::kSingleLayer);
     if (!texts.shellHeight) return shell;
     shell.shellHeightKm = FloatOption("--shell-height", *texts.shellHeight);
     if (!(shell.shellHeightKm > 0))
@@ -106,6 +107,17 @@ SatelliteDirection ReadDirectionOptions(const SightOptionTexts& texts, float lat
         throw UsageError(
             "the direction is missing: give --azimuth and --elevation, or --satellite");
     return {FloatOption("--azimuth", *texts.azimuth), FloatOption("--elevation", *texts.elevation)};
+}
+
+LineOfSight ReadLineOfSight(const SightOptionTexts& texts, float latitude, float longitude) {
+    LineOfSight sight;
+    sight.latitudeDeg = latitude;
+    sight.longitudeDeg = longitude;
+    sight.heightM = ReadHeightOption(texts);
+    const SatelliteDirection direction = ReadDirectionOptions(texts, latitude, longitude);
+    sight.azimuthDeg = direction.azimuthDeg;
+    sight.elevationDeg = direction.elevationDeg;
+    return sight;
 }
 
 }  // namespace orvane::cli

@@ -13,7 +13,7 @@ namespace orvane::cli {
 
 struct ShellOptionTexts {
     std::optional<std::string> shellHeight;
-    std::string mapping = "slm";
+    std::optional<std::string> mapping;  // slm when not given
 };
 
 void AddShellOptions(CLI::App& command, ShellOptionTexts& texts);
@@ -36,5 +36,8 @@ double ReadHeightOption(const SightOptionTexts& texts);
 // geodetic position. UsageError for a missing, mixed or unreadable option.
 SatelliteDirection ReadDirectionOptions(const SightOptionTexts& texts, float latitude,
                                         float longitude);
+
+// The receiver at `latitude`, `longitude` and --height, looking along ReadDirectionOptions.
+LineOfSight ReadLineOfSight(const SightOptionTexts& texts, float latitude, float longitude);
 
 }  // namespace orvane::cli

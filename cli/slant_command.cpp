@@ -11,6 +11,7 @@
 #include "cli/input_fields.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
+#include "cli/point_inputs.h"
 #include "cli/shell_options.h"
 #include "cli/time_options.h"
 #include "model/coefficients.h"
@@ -47,25 +48,9 @@ taken from the F10.7 table and named on stderr.
 )";
 
 void RunSlant(const SlantOptions& options) {
-    ModelInputs inputs;
-    inputs.longitude = FloatOption("--lon", options.place.longitude);
-    const ModelTime time = ReadTimeOptions(options.time);
-    inputs.ut = time.ut;
-    inputs.month = time.month;
-    inputs.day = time.day;
-    inputs.latitude = FloatOption("--lat", options.place.latitude);
     F107Source f107(options.f107, options.coefficientFile);
-    const F107Choice choice = f107.ForOptions(time.date);
-    inputs.f107 = choice.value;
-
-    LineOfSight sight;
-    sight.latitudeDeg = inputs.latitude;
-    sight.longitudeDeg = inputs.longitude;
-    sight.heightM = ReadHeightOption(options.sight);
-    const SatelliteDirection direction =
-        ReadDirectionOptions(options.sight, inputs.latitude, inputs.longitude);
-    sight.azimuthDeg = direction.azimuthDeg;
-    sight.elevationDeg = direction.elevationDeg;
+    const auto [inputs, choice] = ReadPointInputs(options.place, options.time, f107);
+    const LineOfSight sight = ReadLineOfSight(options.sight, inputs.latitude, inputs.longitude);
     const ShellModel shell = ReadShellOptions(options.shell);
     const long double frequency = options.delay ? ParseDelayFrequency(*options.delay) : 0;
     const PiercePoint pierce = PierceShell(sight, shell);

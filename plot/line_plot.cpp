@@ -57,6 +57,40 @@ QColor PaletteColour(std::size_t index) {
     return palette[index % palette.size()];
 }
 
+// Multiples of `step` inside [low, high].
+std::vector<double> Multiples(double low, double high, double step) {
+    std::vector<double> values;
+    for (double k = std::ceil(low / step - 1e-9); k * step <= high + 1e-9; k += 1.0)
+        values.push_back(k * step);
+    return values;
+}
+
+std::vector<NamedTick> XTicks(const LinePlotStyle& style, double low, double high) {
+    if (!style.xTicks.empty()) return style.xTicks;
+    AxisTicks ticks = RoundTicks(low, high, 8);
+    if (style.xTickStep && *style.xTickStep > 0) {
+        ticks.step = *style.xTickStep;
+        ticks.values = Multiples(low, high, ticks.step);
+    }
+    std::vector<NamedTick> named;
+    for (double v : ticks.values) named.push_back({v, TickLabel(v, ticks.step)});
+    return named;
+}
+
+std::vector<NamedTick> TopTicks(const TopAxis& axis, double low, double high) {
+    std::vector<NamedTick> ticks;
+    if (!(axis.step > 0)) return ticks;
+    for (double v : Multiples(low + axis.offset, high + axis.offset, axis.step)) {
+        double shown = v;
+        if (axis.period > 0) {
+            shown = std::fmod(v, axis.period);
+            if (shown < 0) shown += axis.period;
+        }
+        ticks.push_back({v - axis.offset, TickLabel(shown, axis.step)});
+    }
+    return ticks;
+}
+
 }  // namespace
 
 QImage DrawLinePlot(const std::vector<LineSeries>& series, const LinePlotStyle& style) {
@@ -79,7 +113,8 @@ QImage DrawLinePlot(const std::vector<LineSeries>& series, const LinePlotStyle& 
 
     const double unit = style.height / 560.0;
     const int fontSize = static_cast<int>(std::lround(15 * unit));
-    const QRectF plot(95 * unit, 56 * unit, style.width - 125 * unit, style.height - 120 * unit);
+    const double top = (style.topAxis ? 100 : 56) * unit;
+    const QRectF plot(95 * unit, top, style.width - 125 * unit, style.height - 64 * unit - top);
     auto px = [&](double v) { return plot.left() + (v - x.low) / (x.high - x.low) * plot.width(); };
     auto py = [&](double v) {
         return plot.bottom() - (v - y.low) / (y.high - y.low) * plot.height();
@@ -92,27 +127,28 @@ QImage DrawLinePlot(const std::vector<LineSeries>& series, const LinePlotStyle& 
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(PictureFont(fontSize));
 
-    AxisTicks xTicks = RoundTicks(x.low, x.high, 8);
-    if (style.xTickStep && *style.xTickStep > 0) {
-        xTicks.step = *style.xTickStep;
-        xTicks.values.clear();
-        for (double k = std::ceil(x.low / xTicks.step - 1e-9); k * xTicks.step <= x.high + 1e-9;
-             k += 1.0)
-            xTicks.values.push_back(k * xTicks.step);
-    }
+    const std::vector<NamedTick> xTicks = XTicks(style, x.low, x.high);
     const AxisTicks yTicks = RoundTicks(y.low, y.high, 6);
     painter.setPen(QPen(QColor(225, 225, 225), 1.0));
-    for (double v : xTicks.values)
-        painter.drawLine(QPointF(px(v), plot.top()), QPointF(px(v), plot.bottom()));
+    for (const NamedTick& tick : xTicks)
+        painter.drawLine(QPointF(px(tick.x), plot.top()), QPointF(px(tick.x), plot.bottom()));
     for (double v : yTicks.values)
         painter.drawLine(QPointF(plot.left(), py(v)), QPointF(plot.right(), py(v)));
 
     painter.setPen(QPen(Qt::black, 1.0));
     painter.drawRect(plot);
-    for (double v : xTicks.values) {
-        painter.drawLine(QPointF(px(v), plot.bottom()), QPointF(px(v), plot.bottom() + 5));
-        DrawAnchoredText(painter, QPointF(px(v), plot.bottom() + 8), TickLabel(v, xTicks.step),
-                         {0, -1});
+    for (const NamedTick& tick : xTicks) {
+        painter.drawLine(QPointF(px(tick.x), plot.bottom()),
+                         QPointF(px(tick.x), plot.bottom() + 5));
+        DrawAnchoredText(painter, QPointF(px(tick.x), plot.bottom() + 8), tick.label, {0, -1});
+    }
+    if (style.topAxis) {
+        for (const NamedTick& tick : TopTicks(*style.topAxis, x.low, x.high)) {
+            painter.drawLine(QPointF(px(tick.x), plot.top() - 5), QPointF(px(tick.x), plot.top()));
+            DrawAnchoredText(painter, QPointF(px(tick.x), plot.top() - 8), tick.label, {0, 1});
+        }
+        DrawAnchoredText(painter, QPointF(plot.center().x(), plot.top() - 30 * unit),
+                         style.topAxis->label, {0, 1});
     }
     for (double v : yTicks.values) {
         painter.drawLine(QPointF(plot.left() - 5, py(v)), QPointF(plot.left(), py(v)));
@@ -166,7 +202,7 @@ QImage DrawLinePlot(const std::vector<LineSeries>& series, const LinePlotStyle& 
 
     painter.setPen(Qt::black);
     painter.setFont(PictureFont(static_cast<int>(std::lround(19 * unit)), true));
-    DrawAnchoredText(painter, QPointF(style.width / 2.0, plot.top() / 2.0), style.title, {0, 0});
+    DrawAnchoredText(painter, QPointF(style.width / 2.0, 28 * unit), style.title, {0, 0});
     painter.end();
     return image;
 }

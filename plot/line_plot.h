@@ -17,6 +17,21 @@ struct LineSeries {
     QColor colour;  // an invalid colour takes the next colour of a fixed palette
 };
 
+// A tick of the x axis with a label of its own, e.g. "Mar" at the first day of March.
+struct NamedTick {
+    double x;
+    QString label;
+};
+
+// A second x scale along the top of the plot: value = x + offset, labelled modulo `period`
+// when it is positive (local time from UT: offset = longitude / 15, period 24).
+struct TopAxis {
+    QString label;
+    double offset = 0;
+    double period = 0;
+    double step = 3;  // between ticks, in the top axis' values
+};
+
 struct LinePlotStyle {
     QString title;
     QString xLabel;
@@ -26,6 +41,8 @@ struct LinePlotStyle {
     std::optional<double> xMinimum, xMaximum;  // the axis ranges; from the data when not given,
     std::optional<double> yMinimum, yMaximum;  // the y range widened to round numbers
     std::optional<double> xTickStep;           // e.g. 3 for hours of the day; rounded when absent
+    std::vector<NamedTick> xTicks;             // when given, the x ticks and their labels
+    std::optional<TopAxis> topAxis;
 };
 
 // Raises Exception when there is no series, a series' x and y differ in length or have no

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -38,6 +39,8 @@ void CheckGrid(const LatLonGrid& grid, const MapPictureStyle& style) {
         throw Exception("the map's values do not match its latitudes and longitudes");
     if (style.width < kMinimumWidth || style.height < kMinimumHeight)
         throw Exception("a map picture needs at least 320 x 200 pixels");
+    if (style.minimum && style.maximum && !(*style.minimum < *style.maximum))
+        throw Exception("a map's colour range needs a minimum below its maximum");
 }
 
 // Where a coordinate falls along an axis: the node pair around it and the weight of the second.
@@ -90,7 +93,17 @@ void DataRange(const LatLonGrid& grid, const MapPictureStyle& style, double& low
             high = std::max(high, v);
         }
     }
+    for (double v : style.rangeIncludes) {
+        if (std::isfinite(v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
     if (!std::isfinite(low)) low = high = 0.0;  // no values at all
+    if (style.centredOnZero) {
+        high = std::max(std::fabs(low), std::fabs(high));
+        low = -high;
+    }
     const bool fixed = style.minimum && style.maximum;
     if (style.minimum) low = *style.minimum;
     if (style.maximum) high = *style.maximum;
@@ -189,6 +202,50 @@ void PaintValues(QImage& image, const LatLonGrid& grid, const MapLayout& layout,
     }
 }
 
+// Every polyline in map coordinates, broken where a step jumps across the map (a line that
+// leaves at one edge and comes back at the other), clipped to the map.
+std::vector<QPolygonF> MapPolylines(const MapLayout& layout,
+                                    const std::vector<GeoPolyline>& coastlines) {
+    std::vector<QPolygonF> polylines;
+    for (const GeoPolyline& line : coastlines) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (i == 0 || std::fabs(line[i].longitude - line[i - 1].longitude) > 180)
+                polylines.emplace_back();
+            polylines.back() << QPointF(layout.X(line[i].longitude), layout.Y(line[i].latitude));
+        }
+    }
+    return polylines;
+}
+
+void PaintCoastlines(QPainter& painter, const MapLayout& layout,
+                     const std::vector<GeoPolyline>& coastlines) {
+    if (coastlines.empty()) return;
+    const std::vector<QPolygonF> polylines = MapPolylines(layout, coastlines);
+    painter.save();
+    painter.setClipRect(layout.map);
+    painter.setBrush(Qt::NoBrush);
+    // A light edge under a dark line: the dark line reads on the light end of the scale, the
+    // edge on the dark end.
+    painter.setPen(
+        QPen(QColor(255, 255, 255, 150), 2.6, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    for (const QPolygonF& polyline : polylines) painter.drawPolyline(polyline);
+    painter.setPen(QPen(QColor(25, 25, 25), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    for (const QPolygonF& polyline : polylines) painter.drawPolyline(polyline);
+    painter.restore();
+}
+
+void PaintMarkers(QPainter& painter, const MapLayout& layout, const std::vector<GeoPoint>& points) {
+    painter.save();
+    painter.setClipRect(layout.map);
+    painter.setPen(QPen(QColor(25, 25, 25), 1.2));
+    painter.setBrush(Qt::white);
+    const double radius = std::max(3.0, layout.map.height() / 140);
+    for (const GeoPoint& point : points)
+        painter.drawEllipse(QPointF(layout.X(point.longitude), layout.Y(point.latitude)), radius,
+                            radius);
+    painter.restore();
+}
+
 void PaintGraticule(QPainter& painter, const MapLayout& layout, double step) {
     painter.setPen(QPen(QColor(255, 255, 255, 110), 1.0));
     for (double lon : GraticuleLines(layout.lonLow, layout.lonHigh, step))
@@ -255,7 +312,9 @@ QImage DrawLatLonMap(const LatLonGrid& grid, const MapPictureStyle& style) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    PaintCoastlines(painter, layout, style.coastlines);
     PaintGraticule(painter, layout, style.graticuleStep);
+    PaintMarkers(painter, layout, style.markers);
     PaintColourBar(painter, layout, style.valueLabel, low, high, style.colours);
     painter.setPen(Qt::black);
     painter.setFont(PictureFont(static_cast<int>(std::lround(layout.map.height() / 28 + 6)), true));

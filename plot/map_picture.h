@@ -1,6 +1,6 @@
 // A world (or regional) map of values on a latitude/longitude grid: an equirectangular picture
-// coloured by a perceptually uniform scale, with a graticule, degree labels, a title and a
-// labelled colour bar.
+// coloured by a perceptually uniform scale, with land outlines, a graticule, degree labels, a
+// title, a labelled colour bar and, optionally, marked points.
 #pragma once
 
 #include <QImage>
@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "plot/coastlines.h"
 #include "plot/colour_scale.h"
 
 namespace orvane {
@@ -34,11 +35,17 @@ struct MapPictureStyle {
     double graticuleStep = 30.0;    // degrees between graticule lines
     bool smooth = true;             // bilinear between nodes; false: one flat cell per node
     ColourScale colours = ColourScale::kSequential;  // kDiverging for signed values
+    std::vector<double> rangeIncludes;  // covered by the automatic range besides the values
+    // The automatic range symmetric about 0, so that the diverging scale's middle is 0.
+    bool centredOnZero = false;
+    std::vector<GeoPolyline> coastlines;  // drawn as thin dark lines with a light edge
+    std::vector<GeoPoint> markers;        // drawn as small white dots, e.g. pierce points
 };
 
-// Raises Exception for a grid whose sizes do not match or whose axes are not strictly
-// monotonic, for fewer than two nodes along an axis, and for a picture too small to hold the
-// map (below 320 x 200 pixels).
+// Values outside a fixed colour range take the colour of the nearer end. Raises Exception for a
+// grid whose sizes do not match or whose axes are not strictly monotonic, for fewer than two
+// nodes along an axis, for a picture too small to hold the map (below 320 x 200 pixels) and for a
+// fixed range whose minimum is not below its maximum.
 QImage DrawLatLonMap(const LatLonGrid& grid, const MapPictureStyle& style);
 
 }  // namespace orvane

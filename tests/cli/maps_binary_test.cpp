@@ -17,8 +17,10 @@
 #include <tuple>
 #include <vector>
 
+#include "model/line_of_sight.h"
 #include "model/tec_model.h"
 #include "platform/number_text.h"
+#include "plot/colour_scale.h"
 #include "run_program.h"
 #include "support/coefficient_fixture.h"
 
@@ -137,6 +139,207 @@ TEST_F(MapCommands, MapPngIsAPictureThatFollowsTheData) {
     ASSERT_EQ(piped.exitStatus, 0);
     EXPECT_EQ(piped.out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(piped.out, ReadText(directory_ / "noon.png"));
+}
+
+// Where a place lies in the 1200 x 660 map picture of the whole globe: the map spans x 70 to
+// 1050 and y 90 to 580, 980 / 360 pixels per degree.
+QPoint MapPixel(double latitude, double longitude) {
+    return {static_cast<int>(70 + (longitude + 180) / 360 * 980),
+            static_cast<int>(90 + (90 - latitude) / 180 * 490)};
+}
+
+// Pixels that differ between two pictures of one size within `radius` of `at` (inside both).
+int DifferingNear(const QImage& a, const QImage& b, QPoint at, int radius) {
+    int differing = 0;
+    for (int y = std::max(0, at.y() - radius); y <= std::min(a.height() - 1, at.y() + radius); ++y)
+        for (int x = std::max(0, at.x() - radius); x <= std::min(a.width() - 1, at.x() + radius);
+             ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+// The colour bar of the map picture with its tick labels, right of the map.
+QImage ColourBar(const QImage& map) {
+    return map.copy(1075, 80, 125, 510);
+}
+
+TEST_F(MapCommands, MapPngDrawsLandOutlinesUnlessAskedNot) {
+    const std::vector<std::string> map = {"map",    "--date", "2026-03-21", "--ut", "12",
+                                          "--f107", "150",    "--format",   "png",  "--output"};
+    std::vector<std::string> with = map, without = map;
+    with.push_back("land.png");
+    without.insert(without.end(), {"sea.png", "--no-coastlines"});
+    ASSERT_EQ(Run(with).exitStatus, 0);
+    ASSERT_EQ(Run(without).exitStatus, 0);
+    const QImage land = Picture("land.png"), sea = Picture("sea.png");
+    ASSERT_EQ(land.size(), QSize(1200, 660));
+    ASSERT_EQ(sea.size(), land.size());
+    EXPECT_GT(DifferingNear(land, sea, MapPixel(35.95, -5.6), 3), 0);  // the Strait of Gibraltar
+    EXPECT_EQ(DifferingNear(land, sea, MapPixel(-20, -135), 10), 0);   // the middle of the Pacific
+    EXPECT_EQ(DifferingNear(land, sea, MapPixel(-35, -100), 10), 0);   // the South Pacific
+    EXPECT_GT(DifferingNear(land, sea, MapPixel(0, 0), 240), 3000);    // the outlines of the world
+
+    // A coastline file beside the coefficient file comes first; a broken one is an error.
+    std::filesystem::remove(directory_ / "land.png");
+    std::ofstream(directory_ / "coastlines-110m.txt") << ">\n-5 36\n-5\n";
+    const ProgramRun broken = Run(with);
+    EXPECT_EQ(broken.exitStatus, 1);
+    EXPECT_NE(
+        broken.err.find("coastlines-110m.txt', line 3: '-5' is not a longitude and a latitude"),
+        std::string::npos)
+        << broken.err;
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "land.png"));
+    std::filesystem::remove(directory_ / "coastlines-110m.txt");
+    std::filesystem::create_directory(directory_ / "coastlines-110m.txt");
+    const ProgramRun folder = Run(with);
+    EXPECT_EQ(folder.exitStatus, 1);
+    EXPECT_NE(folder.err.find("Cannot open coastline file 'coastlines-110m.txt'"),
+              std::string::npos)
+        << folder.err;
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "land.png"));
+}
+
+// With --tec-min and --tec-max the colour bar, and so the colour of each TEC value, is the same on
+// maps of different values; without, each map takes the range of its own values.
+TEST_F(MapCommands, AFixedColourScaleIsTheSameOnEveryMap) {
+    auto map = [&](const char* ut, const char* f107, std::vector<std::string> more) {
+        std::vector<std::string> arguments = {"map", "--date",          "2026-03-21", "--ut",
+                                              ut,    "--f107",          f107,         "--format",
+                                              "png", "--no-coastlines", "--output",   "map.png"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        const ProgramRun run = Run(arguments);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        return Picture("map.png");
+    };
+    const QImage low = map("0", "70", {}), high = map("12", "250", {});
+    EXPECT_NE(ColourBar(low), ColourBar(high));
+    const QImage lowFixed = map("0", "70", {"--tec-min", "0", "--tec-max", "250"});
+    const QImage highFixed = map("12", "250", {"--tec-max", "250"});
+    EXPECT_EQ(ColourBar(lowFixed), ColourBar(highFixed));
+    EXPECT_GT(DifferingNear(lowFixed, highFixed, MapPixel(0, 0), 240), 10000);
+}
+
+TEST_F(MapCommands, IonexPicturesShareOneScale) {
+    const ProgramRun run = Run({"ionex", "--date", "2026-03-21", "--f107", "150", "--interval", "6",
+                                "--output", "day.inx", "--png-dir", "."});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<std::string> names = LeftOver();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"2026-03-21_0000.png", "2026-03-21_0600.png",
+                                               "2026-03-21_1200.png", "2026-03-21_1800.png",
+                                               "2026-03-21_2400.png", "day.inx"}));
+    const QImage first = Picture("2026-03-21_0000.png");
+    ASSERT_EQ(first.size(), QSize(1200, 660));
+    for (const char* name : {"2026-03-21_0600.png", "2026-03-21_1200.png", "2026-03-21_1800.png"}) {
+        const QImage picture = Picture(name);
+        EXPECT_EQ(ColourBar(picture), ColourBar(first)) << name;
+        EXPECT_GT(DifferingNear(picture, first, MapPixel(0, 0), 240), 10000) << name;
+    }
+    // UT 24 h is UT 0 h for the model: the same map.
+    EXPECT_EQ(Picture("2026-03-21_2400.png").copy(0, 80, 1200, 580), first.copy(0, 80, 1200, 580));
+}
+
+TEST_F(MapCommands, DifferenceMapsAreCentredOnZero) {
+    const ProgramRun csv =
+        Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--minus-ut", "3",
+             "--minus-f107", "70", "--lat-step", "30", "--lon-step", "60"});
+    ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+    const std::vector<std::string> lines = Lines(csv.out);
+    ASSERT_EQ(lines.size(), 1u + 7 * 7);
+    EXPECT_EQ(lines[0], "lat,lon,tec_difference");
+    bool negative = false, positive = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = Split(lines[i], ',');
+        const float lat = std::stof(fields[0]), lon = std::stof(fields[1]);
+        const long double difference =
+            Tec(lat, lon, 12.0f, 150.0f, 3, 21) - Tec(lat, lon, 3.0f, 70.0f, 3, 21);
+        EXPECT_EQ(fields[2], FormatResultText(difference, '.')) << lines[i];
+        negative |= difference < 0;
+        positive |= difference > 0;
+    }
+    EXPECT_TRUE(negative && positive);
+
+    // No difference at all is the middle of the diverging scale everywhere on the map.
+    const ProgramRun none =
+        Run({"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--minus-ut", "12",
+             "--no-coastlines", "--format", "png", "--output", "none.png"});
+    ASSERT_EQ(none.exitStatus, 0) << none.err;
+    const QImage picture = Picture("none.png");
+    for (const QPoint at : {MapPixel(-20, -135), MapPixel(45, 50), MapPixel(10, 100)})
+        EXPECT_EQ(picture.pixelColor(at), CoolWarmColour(0.5));
+}
+
+TEST_F(MapCommands, PiercePointsOfATrackAreMarked) {
+    std::ofstream(directory_ / "track.csv") << "satellite,lat,lon,height,azimuth,elevation\n"
+                                               "G07,52.38,13.07,144,40,5\n"
+                                               "\n"
+                                               "G07,-33.9,18.4,,200,30\n";
+    ShellModel shell;
+    shell.shellHeightKm = 350;
+    std::vector<QPoint> pierced;
+    for (const LineOfSight& sight :
+         {LineOfSight{52.38, 13.07, 144, 40, 5}, LineOfSight{-33.9f, 18.4f, 0, 200, 30}}) {
+        const PiercePoint point = PierceShell(sight, shell);
+        pierced.push_back(MapPixel(point.latitudeDeg, point.longitudeDeg));
+    }
+    const std::vector<std::string> map = {"map",      "--date", "2026-03-21", "--ut",
+                                          "12",       "--f107", "150",        "--no-coastlines",
+                                          "--format", "png",    "--output"};
+    std::vector<std::string> marked = map, plain = map;
+    marked.insert(marked.end(),
+                  {"marked.png", "--pierce-points", "track.csv", "--shell-height", "350"});
+    plain.push_back("plain.png");
+    const ProgramRun run = Run(marked);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_EQ(Run(plain).exitStatus, 0);
+    const QImage a = Picture("marked.png"), b = Picture("plain.png");
+    for (const QPoint at : pierced) {
+        EXPECT_EQ(a.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
+        EXPECT_NE(b.pixelColor(at), QColor(Qt::white));
+    }
+    // Nothing else is drawn: away from the two markers the pictures are the same.
+    EXPECT_EQ(DifferingNear(a, b, MapPixel(0, -120), 200), 0);
+
+    std::ofstream(directory_ / "below.csv")
+        << "lat,lon,azimuth,elevation\n52,13,40,10\n52,13,40,-1\n";
+    marked[marked.size() - 3] = "below.csv";
+    const ProgramRun below = Run(marked);
+    EXPECT_EQ(below.exitStatus, 1);
+    EXPECT_NE(below.err.find("below.csv, line 3: "), std::string::npos) << below.err;
+}
+
+TEST_F(MapCommands, CurvesShowLocalTimeAndMonths) {
+    const ProgramRun csv = Run({"curve", "--lat", "45", "--lon", "-100", "--date", "2026-03-21",
+                                "--f107", "150", "--local-time"});
+    ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+    const std::vector<std::string> lines = Lines(csv.out);
+    ASSERT_EQ(lines.size(), 98u);
+    EXPECT_EQ(lines[0], "ut,local_time,tec");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = Split(lines[i], ',');
+        long double local = std::fmod(std::stof(fields[0]) + -100.0L / 15, 24.0L);
+        if (local < 0) local += 24;
+        EXPECT_EQ(fields[1], FormatResultText(local, '.')) << lines[i];
+        EXPECT_EQ(fields[2],
+                  FormatResultText(Tec(45, -100, std::stof(fields[0]), 150, 3, 21), '.'));
+    }
+
+    // The axis of local time is drawn along the top; the year's axis names the months.
+    for (const std::vector<std::string>& axis :
+         {std::vector<std::string>{"--local-time"},
+          std::vector<std::string>{"--ut", "12", "--over", "day"}}) {
+        std::vector<std::string> arguments = {
+            "curve",  "--lat", "45",       "--lon", "-100",     "--date",   "2026-03-21",
+            "--f107", "150",   "--format", "png",   "--output", "curve.png"};
+        ASSERT_EQ(Run(arguments).exitStatus, 0);
+        const QImage plain = Picture("curve.png");
+        arguments.insert(arguments.end(), axis.begin(), axis.end());
+        const ProgramRun run = Run(arguments);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        const QImage picture = Picture("curve.png");
+        EXPECT_EQ(picture.size(), QSize(1000, 560));
+        EXPECT_NE(picture, plain);
+    }
 }
 
 // What a strict IONEX 1.0 reader takes from a file, read by columns.
@@ -400,6 +603,39 @@ TEST_F(MapCommands, BadArgumentsFailCleanlyAndLeaveNoFile) {
         {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--lat-step", "0.05",
           "--lon-step", "0.1"},
          "3601 x 3601 points is more than the 6500000"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--tec-min", "30",
+          "--tec-max", "20", "--format", "png"},
+         "--tec-min 30 is not below --tec-max 20"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--tec-max", "-5",
+          "--format", "png"},
+         "--tec-max -5 is not above 0"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--tec-max", "x",
+          "--format", "png"},
+         "--tec-max: 'x'"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--tec-max", "1e400",
+          "--format", "png"},
+         "is not a finite number"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--minus-ut", "0",
+          "--tec-min", "-10", "--tec-max", "20", "--format", "png"},
+         "centred on 0"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--tec-max", "50"},
+         "are for pictures (--format png)"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--mapping", "mslm",
+          "--format", "png"},
+         "place the pierce points of --pierce-points"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--minus-ut", "30"},
+         "outside the range the model covers"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--pierce-points",
+          "no-such-track.csv", "--format", "png"},
+         "cannot open input file 'no-such-track.csv'"},
+        {{"map", "--date", "2026-03-21", "--ut", "12", "--f107", "150", "--pierce-points",
+          "plain-file", "--format", "png"},
+         "plain-file: the header has no column 'lat'"},
+        {{"ionex", "--date", "2026-03-21", "--f107", "150", "--no-coastlines"},
+         "for the pictures of --png-dir"},
+        {{"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150", "--ut",
+          "12", "--over", "day", "--local-time"},
+         "--local-time is for a curve over ut"},
         {{"ionex", "--date", "2026-03-21", "--f107", "150", "--interval", "5"}, "does not divide"},
         {{"ionex", "--date", "2026-03-21", "--f107", "150", "--interval", "-2"}, "between 0"},
         {{"ionex", "--date", "2026-13-01", "--f107", "150"}, "is not a date"},
@@ -410,12 +646,16 @@ TEST_F(MapCommands, BadArgumentsFailCleanlyAndLeaveNoFile) {
           "day"},
          "--ut is needed"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        // A picture needs an output: "-" (standard output) stands for none.
+        const bool picture =
+            std::find(c.arguments.begin(), c.arguments.end(), "png") != c.arguments.end() &&
+            std::string(c.message) != "needs --output";
         for (const char* output : {"", "out.file"}) {
             std::vector<std::string> arguments = c.arguments;
-            if (*output != '\0') {
+            if (*output != '\0' || picture) {
                 if (std::string(c.message) == "needs --output") continue;
-                arguments.insert(arguments.end(), {"--output", output});
+                arguments.insert(arguments.end(), {"--output", *output != '\0' ? output : "-"});
             }
             const ProgramRun run = Run(arguments);
             EXPECT_NE(run.exitStatus, 0) << arguments[0] << " " << c.message;
@@ -424,6 +664,7 @@ TEST_F(MapCommands, BadArgumentsFailCleanlyAndLeaveNoFile) {
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(LeftOver(), std::vector<std::string>{"plain-file"}) << run.err;
         }
+    }
 
     // Unwritable places: a directory that does not exist, a path through a plain file.
     for (const char* output : {"no-such-directory/map.csv", "plain-file/map.csv"}) {

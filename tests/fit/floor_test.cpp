@@ -17,20 +17,26 @@ namespace {
 
 using orvane::testing::TemporaryDirectory;
 
+// Positive tied coefficients whose flux pairs have both signs, so that the sum falls with F10.7
+// in some terms and rises in others.
+CoefficientSet WithMixedFluxSlopes(uint32_t seed, std::mt19937& generator) {
+    CoefficientSet set = testing::PositiveTiedCoefficients(seed);
+    std::uniform_int_distribution<int> flux(-300, 1000);
+    for (auto& bySeason : set.FluxTable)
+        for (auto& byLatitude : bySeason)
+            for (auto& byLongitude : byLatitude)
+                for (auto& pair : byLongitude)
+                    pair = {static_cast<int16_t>(flux(generator)),
+                            static_cast<int16_t>(flux(generator))};
+    return set;
+}
+
 // The scan looks at the corners only because the term sum is multilinear within a cell: no
 // input anywhere in the domain may be lower than the lowest corner.
 TEST(FloorScan, NoInputIsBelowTheLowestCorner) {
     for (uint32_t seed : {3u, 8u}) {
-        CoefficientSet set = testing::PositiveTiedCoefficients(seed);
-        // Flux pairs of both signs make the sum fall with F10.7 in some terms and rise in others.
         std::mt19937 generator(seed);
-        std::uniform_int_distribution<int> flux(-300, 1000);
-        for (auto& bySeason : set.FluxTable)
-            for (auto& byLatitude : bySeason)
-                for (auto& byLongitude : byLatitude)
-                    for (auto& pair : byLongitude)
-                        pair = {static_cast<int16_t>(flux(generator)),
-                                static_cast<int16_t>(flux(generator))};
+        const CoefficientSet set = WithMixedFluxSlopes(seed, generator);
         const FloorScan corners = ScanFloor(set, false, 2);
         std::uniform_real_distribution<float> lat(-90, 90), lon(-180, 180), ut(0, 24),
             f107(60, 300);
@@ -47,15 +53,8 @@ TEST(FloorScan, NoInputIsBelowTheLowestCorner) {
 // The map of the smallest TEC is exact: at the table's node places its lowest value is the
 // corners' lowest, and no time, date or F10.7 at a mapped place is below that place's value.
 TEST(SmallestTecMap, IsTheLowestValueOverTimeAndFluxAtEachPlace) {
-    CoefficientSet set = testing::PositiveTiedCoefficients(5);
     std::mt19937 generator(5);
-    std::uniform_int_distribution<int> flux(-300, 1000);
-    for (auto& bySeason : set.FluxTable)
-        for (auto& byLatitude : bySeason)
-            for (auto& byLongitude : byLatitude)
-                for (auto& pair : byLongitude)
-                    pair = {static_cast<int16_t>(flux(generator)),
-                            static_cast<int16_t>(flux(generator))};
+    const CoefficientSet set = WithMixedFluxSlopes(5, generator);
     std::vector<float> latitudes, longitudes;
     for (int lat = 70; lat >= -70; lat -= 5) latitudes.push_back(static_cast<float>(lat));
     for (int lon = -180; lon <= 180; lon += 15) longitudes.push_back(static_cast<float>(lon));

@@ -64,6 +64,12 @@ if [ -x "$prefix/bin/Project1" ]; then
     [ "$(head -c 8 "$work/curve.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
         fail "the installed orvane's curve.png is no PNG file"
     echo "ok: the installed orvane draws a PNG with $(cd "$prefix" && find . -name orvane-pictures.so)"
+    coastlines="$prefix/share/orvane/coastlines-110m.txt"
+    cmp -s "$(dirname "$shipped")/coastlines-110m.txt" "$coastlines" ||
+        fail "share/orvane/coastlines-110m.txt is not the shipped data/coastlines-110m.txt"
+    (cd "$work/site" && "$prefix/bin/orvane" map --date 2026-03-21 --ut 12 --f107 150 \
+        --format png --output map.png) || fail "the installed orvane draws no map"
+    echo "ok: the installed orvane draws a map with the installed coastlines"
 fi
 "$prefix/bin/orvane-fit" --help >/dev/null || fail "the installed orvane-fit does not run"
 echo "ok: the installed orvane-fit runs"

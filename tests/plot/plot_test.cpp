@@ -7,6 +7,7 @@
 
 #include "platform/exceptions.h"
 #include "plot/axis_ticks.h"
+#include "plot/coastlines.h"
 #include "plot/colour_scale.h"
 #include "plot/line_plot.h"
 #include "plot/map_picture.h"
@@ -161,6 +162,106 @@ TEST_F(Plot, MapRejectsGridsItCannotDraw) {
     EXPECT_THROW(DrawLatLonMap(RampGrid(1.0), tiny), Exception);
 }
 
+// Two maps whose values agree in the west and differ in the east: on one fixed colour range the
+// west is drawn alike, each on its own range it is not.
+TEST_F(Plot, AFixedRangeGivesEqualValuesEqualColours) {
+    const LatLonGrid west = RampGrid(1.0);
+    LatLonGrid east = west;
+    for (std::size_t row = 0; row < east.latitudes.size(); ++row)
+        for (std::size_t column = 0; column < east.longitudes.size(); ++column)
+            if (east.longitudes[column] > 0)
+                east.values[row * east.longitudes.size() + column] *= 3;
+    MapPictureStyle style;
+    const QImage ownA = DrawLatLonMap(west, style), ownB = DrawLatLonMap(east, style);
+    style.minimum = -90;
+    style.maximum = 1350;
+    const QImage fixedA = DrawLatLonMap(west, style), fixedB = DrawLatLonMap(east, style);
+    const QRect westOfMap(80, 100, 350, 460);  // longitudes -176 to -48
+    EXPECT_EQ(fixedA.copy(westOfMap), fixedB.copy(westOfMap));
+    EXPECT_NE(ownA.copy(westOfMap), ownB.copy(westOfMap));
+    EXPECT_NE(fixedA.copy(700, 100, 300, 460), fixedB.copy(700, 100, 300, 460));
+
+    // A series shares the automatic range of all its maps when each covers the others' extremes.
+    MapPictureStyle series;
+    series.rangeIncludes = {*std::max_element(east.values.begin(), east.values.end())};
+    EXPECT_EQ(DrawLatLonMap(west, series).copy(westOfMap), ownB.copy(westOfMap));
+
+    style.maximum = -90;
+    EXPECT_THROW(DrawLatLonMap(west, style), Exception);
+}
+
+// Signed values on a range centred on zero: zero is the diverging scale's middle colour.
+TEST_F(Plot, ACentredRangePutsZeroInTheMiddle) {
+    LatLonGrid grid = RampGrid(1.0);
+    for (double& value : grid.values) value = value / 10 - 5;  // -14 to 40
+    MapPictureStyle style;
+    style.colours = ColourScale::kDiverging;
+    style.centredOnZero = true;
+    style.smooth = false;
+    const QImage map = DrawLatLonMap(grid, style);
+    // value = ((lon + 180) + lat) / 10 - 5 is 0 at the node 10N 140W, drawn as a flat cell.
+    const QColor middle = CoolWarmColour(0.5);
+    const int x = static_cast<int>(70 + 40.0 / 360 * 980) + 2;
+    const int y = static_cast<int>(90 + 80.0 / 180 * 490) + 2;
+    EXPECT_EQ(map.pixelColor(x, y), middle);
+    // The largest value, 40, is the red end; the lowest, -14, is far from the blue end.
+    EXPECT_EQ(map.pixelColor(1045, 95), CoolWarmColour(1.0));
+    EXPECT_NE(map.pixelColor(75, 575), CoolWarmColour(0.0));
+}
+
+TEST_F(Plot, CoastlinesAreParsedAndRefusedWithTheLine) {
+    const std::vector<GeoPolyline> lines =
+        ParseCoastlines("# comment\n>\n-5.5 36\n-5 35.5\r\n>\n 10 20 \n\n11\t21\n", "t");
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].size(), 2u);
+    EXPECT_EQ(lines[0][1].longitude, -5);
+    EXPECT_EQ(lines[0][1].latitude, 35.5);
+    EXPECT_EQ(lines[1][1].longitude, 11);
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"1 2\n", "Coastline file 't', line 1: a point before the first '>'"},
+        {">\n1 2\n3\n", "line 3: '3' is not a longitude and a latitude"},
+        {">\n1 2\n3 4 5\n", "line 3: '3 4 5' is not"},
+        {">\n1 2\n3 x\n", "line 3: '3 x' is not"},
+        {">\n1 2\nnan 4\n", "line 3: 'nan 4' is not"},
+        {">\n1 2\n181 4\n", "line 3: '181 4' lies outside"},
+        {">\n1 2\n1 -91\n", "lies outside"},
+        {">\n1 2\n3 4\n>\n1 2\n>\n", "line 6: the polyline before this line has fewer than two"},
+        {">\n1 2\n", "fewer than two points"},
+        {"# nothing\n", "Coastline file 't' holds no polyline"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseCoastlines(c.text, "t");
+            ADD_FAILURE() << c.text;
+        } catch (const Exception& error) {
+            EXPECT_NE(error.Message().find(c.message), std::string::npos)
+                << error.Message() << " | " << c.message;
+        }
+    }
+}
+
+TEST_F(Plot, MapMarksPointsAndDrawsLines) {
+    LatLonGrid grid = RampGrid(0.0);
+    std::fill(grid.values.begin(), grid.values.end(), 1.0);
+    MapPictureStyle style;
+    const QImage plain = DrawLatLonMap(grid, style);
+    style.markers = {{100, -45}};
+    // The second line steps across the seam: it is not drawn the long way round.
+    style.coastlines = {{{-170, 80}, {-100, 80}}, {{170, -10}, {-170, -10}}};
+    const QImage drawn = DrawLatLonMap(grid, style);
+    auto at = [](double lon, double lat) {
+        return QPoint(static_cast<int>(70 + (lon + 180) / 360 * 980),
+                      static_cast<int>(90 + (90 - lat) / 180 * 490));
+    };
+    EXPECT_EQ(drawn.pixelColor(at(100, -45)), QColor(Qt::white));
+    EXPECT_NE(drawn.pixelColor(at(-135, 80)), plain.pixelColor(at(-135, 80)));
+    for (double lon = -175; lon <= 175; lon += 5)
+        EXPECT_EQ(drawn.pixelColor(at(lon, -10)), plain.pixelColor(at(lon, -10))) << lon;
+}
+
 TEST_F(Plot, LinePlotFollowsTheData) {
     LinePlotStyle style;
     style.title = "sine";
@@ -180,6 +281,14 @@ TEST_F(Plot, LinePlotFollowsTheData) {
     EXPECT_GT(CountDifferentPixels(one, other), 500);
     const QImage both = DrawLinePlot({sine, cosine}, style);
     EXPECT_GT(CountDifferentPixels(one, both), 500);
+
+    // Named ticks and an axis along the top change the picture, not its size.
+    LinePlotStyle named = style;
+    named.xTicks = {{0, "start"}, {12, "middle"}, {24, "end"}};
+    named.topAxis = TopAxis{"local time", 3.5, 24, 3};
+    const QImage labelled = DrawLinePlot({sine}, named);
+    EXPECT_EQ(labelled.size(), one.size());
+    EXPECT_GT(CountDifferentPixels(one, labelled), 500);
 
     EXPECT_THROW(DrawLinePlot({}, style), Exception);
     LineSeries uneven = sine;

@@ -1,0 +1,111 @@
+#include "cli/map_picture_options.h"
+
+#include <array>
+#include <cmath>
+#include <streambuf>
+
+#include "cli/data_files.h"
+#include "cli/errors.h"
+#include "cli/number_options.h"
+#include "cli/value_texts.h"
+#include "formats/gzip_input.h"
+
+namespace orvane::cli {
+
+namespace {
+
+std::optional<double> BoundOption(const char* option, const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    const auto value = static_cast<double>(NumberOption(option, *text));
+    if (!std::isfinite(value))
+        throw UsageError(std::string(option) + ": " + *text + " is not a finite number");
+    return value;
+}
+
+std::string BoundText(double value) {
+    return FloatText(static_cast<float>(value));
+}
+
+void CheckTecRange(std::optional<double> low, std::optional<double> high) {
+    if (low && high && !(*low < *high))
+        throw UsageError("--tec-min " + BoundText(*low) + " is not below --tec-max " +
+                         BoundText(*high));
+    if (!low && high && !(*high > 0))
+        throw UsageError("--tec-max " + BoundText(*high) +
+                         " is not above 0, where the TEC scale starts (give --tec-min too)");
+}
+
+// A difference map's scale is symmetric about 0: one bound gives the other.
+void CentreOnZero(std::optional<double>& low, std::optional<double>& high) {
+    if (low && !high) high = -*low;
+    if (high && !low) low = -*high;
+    if (!low) return;
+    if (*low != -*high || !(*high > 0))
+        throw UsageError(
+            "a difference map's colour scale is centred on 0: give --tec-min -M and --tec-max M "
+            "with M above 0, or one of them");
+}
+
+constexpr std::size_t kMaxCoastlineBytes = std::size_t{64} << 20;
+
+// The whole text, read through the stream's buffer so that a failed read raises its Exception.
+std::string CoastlineText(const std::string& path) {
+    formats::GzipInputFile file(path, "coastline file");
+    std::streambuf& buffer = *file.Stream().rdbuf();
+    std::string text;
+    std::array<char, 1 << 16> chunk;
+    for (std::streamsize count; (count = buffer.sgetn(chunk.data(), chunk.size())) > 0;) {
+        text.append(chunk.data(), static_cast<std::size_t>(count));
+        if (text.size() > kMaxCoastlineBytes)
+            throw Exception("Coastline file '" + path + "' is larger than 64 MiB");
+    }
+    return text;
+}
+
+std::string CoastlineFile(const std::string& coefficientFile) {
+    const std::vector<std::filesystem::path> places =
+        DataFileCandidates(kCoastlineFileName, coefficientFile);
+    if (const auto found = FirstExisting(places)) return found->string();
+    throw Exception("no coastline file found (looked for " + PlacesText(places) +
+                    "); give --no-coastlines to draw the map without them");
+}
+
+}  // namespace
+
+void AddMapPictureOptions(CLI::App& command, MapPictureOptionTexts& texts) {
+    command
+        .add_option("--tec-min", texts.tecMinimum,
+                    "the low end of the colour scale in TECU (default 0; a difference map: -max)")
+        ->type_name("TECU");
+    command
+        .add_option("--tec-max", texts.tecMaximum,
+                    "the high end of the colour scale in TECU (default: from the values), so that "
+                    "maps can be compared")
+        ->type_name("TECU");
+    command.add_flag("--no-coastlines", texts.noCoastlines, "draw the map without land outlines");
+}
+
+void ApplyMapPictureOptions(const MapPictureOptionTexts& texts, const std::string& coefficientFile,
+                            MapPicture& picture) {
+    std::optional<double> low = BoundOption("--tec-min", texts.tecMinimum);
+    std::optional<double> high = BoundOption("--tec-max", texts.tecMaximum);
+    if (picture.difference) {
+        CentreOnZero(low, high);
+    } else {
+        CheckTecRange(low, high);
+    }
+    picture.tecMinimum = low;
+    picture.tecMaximum = high;
+    if (!texts.noCoastlines) {
+        picture.coastlineFile = CoastlineFile(coefficientFile);
+        picture.coastlineText = CoastlineText(picture.coastlineFile);
+    }
+}
+
+std::string MapTitle(const formats::CalendarDate& date, float ut, const F107Choice& f107,
+                     const std::string& kindName) {
+    return "TEC on " + date.Text() + " at " + FloatText(ut) + " h UT, F10.7 " +
+           FloatText(f107.value) + (f107.fromTable ? " (" + kindName + ")" : "");
+}
+
+}  // namespace orvane::cli

@@ -1,0 +1,81 @@
+#include "cli/pierce_track.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "cli/input_fields.h"
+#include "formats/csv.h"
+#include "platform/exceptions.h"
+
+namespace orvane::cli {
+
+using formats::CsvReader;
+using formats::CsvRecord;
+
+namespace {
+
+enum Column { kLat, kLon, kAzimuth, kElevation, kHeight, kColumns };
+constexpr std::array<std::string_view, kColumns> kColumnNames{"lat", "lon", "azimuth", "elevation",
+                                                              "height"};
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+using ColumnIndex = std::array<std::optional<std::size_t>, kColumns>;
+
+ColumnIndex ReadHeader(const CsvRecord& header, const std::string& name) {
+    ColumnIndex index{};
+    for (std::size_t i = 0; i < header.FieldCount(); ++i)
+        for (int c = 0; c < kColumns; ++c)
+            if (TrimBlanks(header.fields[i]) == kColumnNames[c] && !index[c]) index[c] = i;
+    for (const Column c : {kLat, kLon, kAzimuth, kElevation})
+        if (!index[c])
+            throw Exception(name + ": the header has no column '" + std::string(kColumnNames[c]) +
+                            "' (a track needs lat, lon, azimuth and elevation)");
+    return index;
+}
+
+MapPoint PiercePointOfRow(const CsvRecord& row, const ColumnIndex& index, const ShellModel& shell) {
+    auto field = [&](Column c) -> std::string_view {
+        return *index[c] < row.FieldCount() ? std::string_view(row.fields[*index[c]]) : "";
+    };
+    LineOfSight sight;
+    sight.latitudeDeg = ReadFloatField("lat", field(kLat));
+    sight.longitudeDeg = ReadFloatField("lon", field(kLon));
+    sight.azimuthDeg = ReadFloatField("azimuth", field(kAzimuth));
+    sight.elevationDeg = ReadFloatField("elevation", field(kElevation));
+    if (index[kHeight] && !TrimBlanks(field(kHeight)).empty())
+        sight.heightM = ReadFloatField("height", field(kHeight));
+    const PiercePoint pierce = PierceShell(sight, shell);
+    return {pierce.latitudeDeg, pierce.longitudeDeg};
+}
+
+}  // namespace
+
+std::vector<MapPoint> ReadPiercePoints(std::istream& in, const std::string& name,
+                                       const ShellModel& shell) {
+    CsvReader reader(in);
+    CsvRecord record;
+    if (!reader.ReadRecord(record) || record.overlong)
+        throw Exception(name + ": no header line (a track needs lat, lon, azimuth and elevation)");
+    const ColumnIndex index = ReadHeader(record, name);
+    std::vector<MapPoint> points;
+    while (reader.ReadRecord(record)) {
+        if (record.text.empty() && !record.overlong) continue;  // a blank line
+        try {
+            if (record.overlong) throw Exception("the line is too long");
+            points.push_back(PiercePointOfRow(record, index, shell));
+        } catch (const Exception& error) {
+            throw Exception(name + ", line " + std::to_string(reader.RecordLine()) + ": " +
+                            error.Message());
+        }
+    }
+    if (points.empty()) throw Exception(name + ": the track has no rows");
+    return points;
+}
+
+}  // namespace orvane::cli

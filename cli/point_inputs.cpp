@@ -1,0 +1,21 @@
+#include "cli/point_inputs.h"
+
+#include "cli/number_options.h"
+
+namespace orvane::cli {
+
+PointInputs ReadPointInputs(const PlaceOptionTexts& place, const TimeOptionTexts& time,
+                            F107Source& f107) {
+    PointInputs read;
+    read.inputs.longitude = FloatOption("--lon", place.longitude);
+    const ModelTime when = ReadTimeOptions(time);
+    read.inputs.ut = when.ut;
+    read.inputs.month = when.month;
+    read.inputs.day = when.day;
+    read.inputs.latitude = FloatOption("--lat", place.latitude);
+    read.f107 = f107.ForOptions(when.date);
+    read.inputs.f107 = read.f107.value;
+    return read;
+}
+
+}  // namespace orvane::cli

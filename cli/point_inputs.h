@@ -1,0 +1,21 @@
+// The model inputs of one place and time, as `point` and `slant` read them from their options.
+#pragma once
+
+#include "cli/f107_options.h"
+#include "cli/option_texts.h"
+#include "cli/time_options.h"
+#include "model/tec_model.h"
+
+namespace orvane::cli {
+
+struct PointInputs {
+    ModelInputs inputs;
+    F107Choice f107;  // where F10.7 came from, for the note on stderr
+};
+
+// --lon, the time options, --lat and F10.7 (given, or the table's value of the date), read in
+// that order so that the first bad option is the one reported.
+PointInputs ReadPointInputs(const PlaceOptionTexts& place, const TimeOptionTexts& time,
+                            F107Source& f107);
+
+}  // namespace orvane::cli
