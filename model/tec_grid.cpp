@@ -264,17 +264,27 @@ void TecGridEvaluator::EvaluatePart(const EpochProducts& epoch, std::size_t rowT
     }
 }
 
+TecGridEvaluator::MapParts::MapParts(const TecGridEvaluator& grid, EpochProducts epoch)
+    : grid_(&grid),
+      epoch_(std::move(epoch)),
+      count_(grid.RowTileCount() * grid.ColumnChunkCount()) {}
+
+// Parts in column-chunk order: consecutive parts share the same longitude profiles in cache.
+void TecGridEvaluator::MapParts::Evaluate(std::size_t part, long double* map) const {
+    const std::size_t rowTiles = grid_->RowTileCount();
+    grid_->EvaluatePart(epoch_, part % rowTiles, part / rowTiles, map);
+}
+
+TecGridEvaluator::MapParts TecGridEvaluator::PartsAt(float ut) const {
+    return MapParts(*this, EpochProductsAt(ut));
+}
+
 std::vector<long double> TecGridEvaluator::EvaluateAt(float ut, unsigned threads,
                                                       const GridProgress& progress) const {
-    const EpochProducts epoch = EpochProductsAt(ut);
+    const MapParts parts = PartsAt(ut);
     std::vector<long double> map(PointCount());
-    // Parts in column-chunk order: consecutive parts share the same longitude profiles in cache.
-    const std::size_t rowTiles = RowTileCount();
     RunJobs(
-        rowTiles * ColumnChunkCount(), threads,
-        [&](std::size_t part) {
-            EvaluatePart(epoch, part % rowTiles, part / rowTiles, map.data());
-        },
+        parts.Count(), threads, [&](std::size_t part) { parts.Evaluate(part, map.data()); },
         progress);
     return map;
 }

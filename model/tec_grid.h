@@ -45,6 +45,35 @@ public:
     std::vector<long double> EvaluateAt(float ut, unsigned threads = 0,
                                         const GridProgress& progress = {}) const;
 
+private:
+    // ((Uv * Sv) * Lv) * Fv of every row and term for one epoch, rows padded to whole tiles with
+    // zeros: tile by tile, term by term, the tile's rows side by side.
+    struct EpochProducts {
+        std::vector<long double> products;
+    };
+
+public:
+    // One map's work in independent parts, each writing only its own points of the map.
+    // EvaluateAt runs them on RunJobs; they are public so that a benchmark can run the very same
+    // parts on another scheduler.
+    class MapParts {
+    public:
+        std::size_t Count() const { return count_; }
+        // Writes part `part` (< Count()) of the map of PointCount() values at `map`.
+        void Evaluate(std::size_t part, long double* map) const;
+
+    private:
+        friend class TecGridEvaluator;
+        MapParts(const TecGridEvaluator& grid, EpochProducts epoch);
+        const TecGridEvaluator* grid_;
+        EpochProducts epoch_;
+        std::size_t count_;
+    };
+
+    // The parts of the map at universal time `ut`; a UT outside the model's range raises
+    // Exception. Valid while the evaluator lives.
+    MapParts PartsAt(float ut) const;
+
     // The points whose 120-term sums run side by side: tiles of kTileRows latitudes by
     // kTileColumns longitudes. A longitude profile, once loaded, serves every row of the tile.
     static constexpr std::size_t kTileRows = 6;
@@ -53,12 +82,6 @@ public:
 private:
     // Products of the UT and season profiles, one per (u, s), for one epoch.
     using UtSeasonProducts = std::array<long double, kUtTerms * kSeasonTerms>;
-
-    // ((Uv * Sv) * Lv) * Fv of every row and term for one epoch, rows padded to whole tiles with
-    // zeros: tile by tile, term by term, the tile's rows side by side.
-    struct EpochProducts {
-        std::vector<long double> products;
-    };
 
     // The longitude profiles of the columns of one block.
     void FormLongitudeBlock(std::size_t block, const std::vector<GridPosition>& columnPositions);
