@@ -67,9 +67,10 @@ std::string DrawCurve(const CurvePicture& picture) {
 template <typename Picture>
 bool Draw(std::string (*draw)(const Picture&), const Picture& picture, std::string& png,
           std::string& error) {
+    bool drawn = false;
     try {
         png = draw(picture);
-        return true;
+        drawn = true;
     } catch (const std::bad_alloc&) {
         error = "out of memory";
     } catch (const std::exception& failure) {
@@ -77,7 +78,8 @@ bool Draw(std::string (*draw)(const Picture&), const Picture& picture, std::stri
     } catch (...) {
         error = "the picture could not be drawn";
     }
-    return false;
+    EndPaintingThreads();
+    return drawn;
 }
 
 bool MapPngEntry(const MapPicture& picture, std::string& png, std::string& error) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <QtGlobal>
 #include <cstdio>
 
@@ -27,6 +28,10 @@ void EnsurePaintingApplication() {
     static char name[] = "orvane";
     static char* argv[] = {name, nullptr};
     static QGuiApplication application(argc, argv);  // lives until the program ends
+}
+
+void EndPaintingThreads() {
+    QThreadPool::globalInstance()->waitForDone();  // also ends and removes the idle threads
 }
 
 }  // namespace orvane

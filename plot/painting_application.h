@@ -9,4 +9,9 @@ namespace orvane {
 // here only lets critical Qt messages through to stderr.
 void EnsurePaintingApplication();
 
+// Waits until the worker threads that Qt started for a drawing (image conversions run on its
+// global thread pool) have ended, so that none is still ending while the program exits, where
+// LeakSanitizer's check of the exiting process can trip over a thread half gone.
+void EndPaintingThreads();
+
 }  // namespace orvane
