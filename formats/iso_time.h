@@ -9,7 +9,7 @@
 
 namespace orvane::formats {
 
-// A moment in UTC: date and time of day to whole seconds, and the part of a second after them.
+// A moment in UTC: date and time of day to whole seconds, and the fraction of a second after them.
 struct UtcTime {
     CalendarTime time;
     long double secondFraction = 0;  // 0 <= fraction < 1

@@ -70,8 +70,8 @@ public:
         std::size_t count_;
     };
 
-    // The parts of the map at universal time `ut`; a UT outside the model's range raises
-    // Exception. Valid while the evaluator lives.
+    // The map at universal time `ut`, cut into independent jobs; a UT outside the model's range
+    // raises Exception. Valid while the evaluator lives.
     MapParts PartsAt(float ut) const;
 
     // The points whose 120-term sums run side by side: tiles of kTileRows latitudes by

@@ -68,7 +68,7 @@ Product256 Multiply(Uint128 a, Uint128 b) {
 
 // X = significand * 2^binaryExponent * 10^decimalPower from below: its integer part and the top
 // 64 bits of its fraction. With 10^p = 10^(28a) * 5^b * 2^b, 5^b exact and 10^(28a) = (T + d) *
-// 2^t, 0 <= d < 1, T >= 2^127: the part left out, X * d / (T + d), is below X * 2^-127, less
+// 2^t, 0 <= d < 1, T >= 2^127: the remainder dropped, X * d / (T + d), is below X * 2^-127, less
 // than 2^-73 for X below 10^16. The significand must be normalised (at least 2^63).
 struct ScaledValue {
     uint64_t integer;
