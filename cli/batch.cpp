@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <exception>
+#include <initializer_list>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "cli/f107_options.h"
 #include "cli/group_delay.h"
 #include "cli/input_fields.h"
+#include "cli/longitude_warning.h"
 #include "cli/time_options.h"
 #include "cli/value_texts.h"
 #include "formats/csv.h"
@@ -43,10 +46,17 @@ enum Column {
     kAzimuth,
     kElevation,
     kHeight,
+    kX,
+    kY,
+    kZ,
+    kSatX,
+    kSatY,
+    kSatZ,
     kColumns
 };
 constexpr std::array<std::string_view, kColumns> kColumnNames{
-    "lat", "lon", "ut", "month", "day", "f107", "time", "azimuth", "elevation", "height"};
+    "lat",       "lon",    "ut", "month", "day", "f107",  "time",  "azimuth",
+    "elevation", "height", "x",  "y",     "z",   "sat_x", "sat_y", "sat_z"};
 constexpr const char* kNeededColumns =
     "it needs lat,lon,ut,month,day,f107 in any order; time may stand for ut,month,day";
 
@@ -56,66 +66,169 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Where a row's receiver comes from, and which way its line of sight points.
+enum class ReceiverSource { kLatLon, kEcef, kFixed };
+enum class SightSource { kNone, kAzimuthElevation, kSatellite };
+
 struct HeaderLayout {
     std::array<std::optional<std::size_t>, kColumns> index{};
     std::size_t columns = 0;
-    bool delay = false;
+    std::vector<std::string> delayColumns;
     bool sigma = false;
+    SightColumns with;
+    ReceiverSource receiver = ReceiverSource::kLatLon;
+    SightSource sight = SightSource::kNone;
 
     bool Has(Column c) const { return index[c].has_value(); }
     bool HasTime() const { return Has(kTime); }
     bool HasMonthDayUt() const { return Has(kUt) && Has(kMonth) && Has(kDay); }
-    bool Slant() const { return Has(kAzimuth); }
+    bool Slant() const { return sight != SightSource::kNone; }
 
     // The columns batch adds, in their order.
-    std::vector<std::string_view> AddedColumns() const {
-        std::vector<std::string_view> added;
+    std::vector<std::string> AddedColumns() const {
+        std::vector<std::string> added;
         if (HasTime()) {
             added.push_back("f107_used");
             added.push_back("f107_kind");
         }
         added.push_back(Slant() ? "stec" : "tec");
-        if (delay) added.push_back("delay_m");
+        added.insert(added.end(), delayColumns.begin(), delayColumns.end());
         if (sigma) added.push_back(Slant() ? "stec_sigma" : "tec_sigma");
+        for (std::string& name : with.Names()) added.push_back(std::move(name));
         added.push_back("error");
         return added;
     }
 };
 
-void RequireColumn(const HeaderLayout& layout, Column c) {
+[[noreturn]] void RaiseHeader(const std::string& message) {
+    throw Exception(message);
+}
+
+void RequireColumn(const HeaderLayout& layout, Column c, const char* more = "") {
     if (!layout.Has(c)) {
-        throw Exception("the header has no column '" + std::string(kColumnNames[c]) + "' (" +
-                        kNeededColumns + ")");
+        RaiseHeader("the header has no column '" + std::string(kColumnNames[c]) + "' (" +
+                    kNeededColumns + more + ")");
     }
 }
 
-void CheckColumns(const HeaderLayout& layout) {
-    RequireColumn(layout, kLat);
-    RequireColumn(layout, kLon);
+// Columns that come as a set (azimuth and elevation, x,y,z, sat_x,sat_y,sat_z): all or none.
+bool HasSet(const HeaderLayout& layout, std::initializer_list<Column> set, const char* needs) {
+    std::string given, missing;
+    std::size_t givenCount = 0;
+    for (const Column c : set) {
+        std::string& list = layout.Has(c) ? given : missing;
+        if (layout.Has(c)) ++givenCount;
+        list += (list.empty() ? "'" : ", '") + std::string(kColumnNames[c]) + "'";
+    }
+    if (!given.empty() && !missing.empty()) {
+        RaiseHeader("the header names the column" + std::string(givenCount > 1 ? "s " : " ") +
+                    given + " but not " + missing + " (" + needs + ")");
+    }
+    return missing.empty();
+}
+
+// The receiver and the line of sight of the header's columns (or of the fixed station), and an
+// error for every column of the calculator's inputs that this layout would not use, so that no
+// input is passed through as if it had been taken.
+void ChooseSources(HeaderLayout& layout, bool fixedStation, bool stationHeight) {
+    const bool angles = HasSet(layout, {kAzimuth, kElevation}, "a line of sight needs both");
+    const bool satellite = HasSet(layout, {kSatX, kSatY, kSatZ},
+                                  "a satellite's ECEF position needs sat_x, sat_y and sat_z");
+    const bool ecef = HasSet(layout, {kX, kY, kZ}, "a receiver's ECEF position needs x, y and z");
+    if (angles && satellite) {
+        RaiseHeader(
+            "the header gives the line of sight twice, by azimuth,elevation and by "
+            "sat_x,sat_y,sat_z: give one");
+    }
+    layout.sight = satellite ? SightSource::kSatellite
+                   : angles  ? SightSource::kAzimuthElevation
+                             : SightSource::kNone;
+    const bool latLon = layout.Has(kLat) || layout.Has(kLon);
+    if (fixedStation) {
+        for (const Column c : {kLat, kLon, kHeight, kX, kY, kZ}) {
+            if (layout.Has(c)) {
+                RaiseHeader("the column '" + std::string(kColumnNames[c]) +
+                            "' gives a receiver, and the command line gives a fixed station "
+                            "for every row: give one");
+            }
+        }
+        layout.receiver = ReceiverSource::kFixed;
+    } else if (ecef) {
+        if (latLon) {
+            RaiseHeader(
+                "the header gives the receiver twice, by lat,lon and by x,y,z (its ECEF "
+                "position): give one");
+        }
+        if (layout.Has(kHeight))
+            RaiseHeader("the column 'height' is not used: x,y,z give the receiver's height");
+        if (!layout.Slant()) {
+            RaiseHeader(
+                "the columns x,y,z are a receiver's ECEF position, for a line of sight, and the "
+                "header has no satellite (sat_x,sat_y,sat_z) nor azimuth,elevation; vertical "
+                "TEC is at lat,lon");
+        }
+        layout.receiver = ReceiverSource::kEcef;
+    } else {
+        RequireColumn(layout, kLat, "; or x,y,z, or --lat --lon for a fixed station");
+        RequireColumn(layout, kLon, "; or x,y,z, or --lat --lon for a fixed station");
+    }
+    if (!layout.Slant()) {
+        if (layout.Has(kHeight)) {
+            RaiseHeader(
+                "the column 'height' is a receiver's height for a line of sight, and the header "
+                "has none (azimuth,elevation or sat_x,sat_y,sat_z)");
+        }
+        if (stationHeight)
+            RaiseHeader(
+                "--height is a receiver's height for a line of sight, and the header "
+                "has none (azimuth,elevation or sat_x,sat_y,sat_z)");
+        if (layout.with.Any())
+            RaiseHeader(
+                "--with gives values of a line of sight, and the header has none "
+                "(azimuth,elevation or sat_x,sat_y,sat_z)");
+    }
+}
+
+void CheckColumns(HeaderLayout& layout, bool fixedStation, bool stationHeight) {
+    ChooseSources(layout, fixedStation, stationHeight);
     if (!layout.HasTime()) {
         for (const Column c : {kUt, kMonth, kDay, kF107}) RequireColumn(layout, c);
     }
-    if (layout.Has(kAzimuth) != layout.Has(kElevation)) {
-        throw Exception(std::string("the header names the column '") +
-                        (layout.Has(kAzimuth) ? "azimuth' but not 'elevation'"
-                                              : "elevation' but not 'azimuth'") +
-                        " (a line of sight needs both)");
+}
+
+// A name that is one of the input columns in other letters ("LAT", "Sat_X") would be passed
+// through unused.
+void RefuseOtherCase(std::string_view name) {
+    for (const std::string_view column : kColumnNames) {
+        if (name != column && SameIgnoringCase(name, column)) {
+            RaiseHeader("the column '" + std::string(name) + "' is not read: input columns are " +
+                        "named in lower case ('" + std::string(column) + "')");
+        }
     }
 }
 
-HeaderLayout ReadHeader(const CsvRecord& header, bool delay, bool sigma) {
+HeaderLayout ReadHeader(const CsvRecord& header, const BatchSettings& settings) {
     if (header.overlong) {
         throw Exception("line 1: the header is longer than " +
                         std::to_string(CsvReader::kMaxRecordBytes) + " bytes");
     }
     HeaderLayout layout;
     layout.columns = header.FieldCount();
-    layout.delay = delay;
-    layout.sigma = sigma;
+    if (!settings.delays.empty()) layout.delayColumns = DelayColumnNames(settings.delays);
+    layout.sigma = settings.sigma;
+    layout.with = settings.with;
     std::vector<std::string_view> names;
     for (std::size_t i = 0; i < header.FieldCount(); ++i) {
         const std::string_view name = TrimBlanks(header.fields[i]);
         names.push_back(name);
+        RefuseOtherCase(name);
         for (int c = 0; c < kColumns; ++c) {
             if (name != kColumnNames[c]) continue;
             if (layout.index[c])
@@ -123,9 +236,10 @@ HeaderLayout ReadHeader(const CsvRecord& header, bool delay, bool sigma) {
             layout.index[c] = i;
         }
     }
-    CheckColumns(layout);
+    CheckColumns(layout, settings.station.has_value(),
+                 settings.station && settings.station->heightGiven);
     for (const std::string_view name : names) {
-        for (const std::string_view added : layout.AddedColumns()) {
+        for (const std::string& added : layout.AddedColumns()) {
             if (name == added) {
                 throw Exception("the input already has a column '" + std::string(name) +
                                 "', which batch adds");
@@ -135,7 +249,7 @@ HeaderLayout ReadHeader(const CsvRecord& header, bool delay, bool sigma) {
     return layout;
 }
 
-// The added values of one row (f107_used, tec or stec, delay_m); raises the row's error.
+// The added values of one row (f107_used, tec or stec, delays, ...); raises the row's error.
 using RowValues = std::vector<std::string>;
 
 class RowComputer {
@@ -144,28 +258,51 @@ public:
                 const BatchSettings& settings)
         : layout_(layout), coefficients_(coefficients), settings_(settings) {}
 
+    // Whether the last row computed had a receiver longitude outside -180 to 180.
+    bool OutsideLongitude() const { return outsideLongitude_; }
+
     RowValues Compute(const CsvRecord& record) {
         CheckFieldCount(record);
         record_ = &record;
+        outsideLongitude_ = false;
+        ReceiverPlace receiver;
+        ModelTime time;
+        if (layout_.receiver == ReceiverSource::kLatLon) {
+            // In the order the window reads its fields, so that the first bad one is reported.
+            receiver.longitudeDeg = ReadFloatField("lon", Field(kLon));
+            time = ReadTime();
+            receiver.latitudeDeg = ReadFloatField("lat", Field(kLat));
+            if (Given(kHeight)) receiver.heightM = ReadFloatField("height", Field(kHeight));
+        } else {
+            receiver = layout_.receiver == ReceiverSource::kFixed ? settings_.station->place
+                                                                  : ReadEcefReceiver();
+            time = ReadTime();
+        }
+        outsideLongitude_ = OutsideUsualLongitudes(receiver.longitudeDeg);
         ModelInputs inputs;
-        inputs.longitude = ReadFloatField("lon", Field(kLon));
-        const ModelTime time = ReadTime();
+        inputs.longitude = receiver.longitudeDeg;
+        inputs.latitude = receiver.latitudeDeg;
         inputs.ut = time.ut;
-        inputs.latitude = ReadFloatField("lat", Field(kLat));
         inputs.month = time.month;
         inputs.day = time.day;
         const RowF107 f107 = ReadF107(time);
 
         long double tec = 0;
         double sigma = 0;
+        SightValues sight;
         if (layout_.Slant()) {
-            const PiercePoint pierce = Pierce(inputs);
-            inputs.f107 =
-                f107.At(StoreSingle(pierce.latitudeDeg), StoreSingle(pierce.longitudeDeg));
-            const SlantTecValues slant = EvaluateSlantTec(coefficients_, pierce, inputs);
-            tec = slant.slant;
+            sight.direction = Direction(receiver);
+            RequireAboveHorizon(sight.direction.elevationDeg, settings_.horizon);
+            sight.pierce =
+                PierceShell({receiver.latitudeDeg, receiver.longitudeDeg, receiver.heightM,
+                             sight.direction.azimuthDeg, sight.direction.elevationDeg},
+                            settings_.shell);
+            inputs.f107 = f107.At(StoreSingle(sight.pierce.latitudeDeg),
+                                  StoreSingle(sight.pierce.longitudeDeg));
+            sight.tec = EvaluateSlantTec(coefficients_, sight.pierce, inputs);
+            tec = sight.tec.slant;
             if (settings_.sigma)
-                sigma = SlantTecSigma(slant, pierce, inputs.f107, f107.Effective());
+                sigma = SlantTecSigma(sight.tec, sight.pierce, inputs.f107, f107.Effective());
         } else {
             inputs.f107 = f107.At(inputs.latitude, inputs.longitude);
             tec = EvaluateTec(coefficients_, LocateInputs(inputs));
@@ -178,11 +315,12 @@ public:
             values.push_back(f107.token);
         }
         values.push_back(FormatResultText(tec, kDecimalSeparator));
-        if (settings_.frequencyHz) {
+        for (const DelayFrequency& delay : settings_.delays) {
             values.push_back(
-                FormatResultText(GroupDelayMetres(tec, *settings_.frequencyHz), kDecimalSeparator));
+                FormatResultText(GroupDelayMetres(tec, delay.hertz), kDecimalSeparator));
         }
         if (settings_.sigma) values.push_back(FormatResultText(sigma, kDecimalSeparator));
+        settings_.with.AppendValues(values, sight);
         return values;
     }
 
@@ -216,6 +354,29 @@ private:
         return time;
     }
 
+    // The ECEF position of the columns `first` and the two after it, in metres.
+    std::array<double, 3> EcefColumns(Column first, std::string_view what) const {
+        std::array<double, 3> given;
+        for (int i = 0; i < 3; ++i) {
+            const Column c = static_cast<Column>(first + i);
+            given[i] = ReadCoordinateField(kColumnNames[c], Field(c));
+        }
+        return EcefPositionM(given, settings_.positionUnit, what);
+    }
+
+    ReceiverPlace ReadEcefReceiver() const {
+        return ReceiverOfEcef(EcefColumns(kX, "The receiver"));
+    }
+
+    SatelliteDirection Direction(const ReceiverPlace& receiver) const {
+        if (layout_.sight == SightSource::kAzimuthElevation) {
+            return {ReadFloatField("azimuth", Field(kAzimuth)),
+                    ReadFloatField("elevation", Field(kElevation))};
+        }
+        return DirectionToSatellite(receiver.latitudeDeg, receiver.longitudeDeg, receiver.heightM,
+                                    EcefColumns(kSatX, "The satellite"));
+    }
+
     // The row's f107 and, for a value of the table or an effective value, what it is.
     struct RowF107 {
         std::optional<F107Choice> choice;  // none: the row's own
@@ -243,20 +404,11 @@ private:
         return {std::move(choice), value, std::move(token)};
     }
 
-    PiercePoint Pierce(const ModelInputs& receiver) const {
-        LineOfSight sight;
-        sight.latitudeDeg = receiver.latitude;
-        sight.longitudeDeg = receiver.longitude;
-        sight.azimuthDeg = ReadFloatField("azimuth", Field(kAzimuth));
-        sight.elevationDeg = ReadFloatField("elevation", Field(kElevation));
-        if (Given(kHeight)) sight.heightM = ReadFloatField("height", Field(kHeight));
-        return PierceShell(sight, settings_.shell);
-    }
-
     const HeaderLayout& layout_;
     const CoefficientSet& coefficients_;
     const BatchSettings& settings_;
     const CsvRecord* record_ = nullptr;
+    bool outsideLongitude_ = false;
 };
 
 bool IsBlankRecord(const CsvRecord& record) {
@@ -271,17 +423,20 @@ std::string OverlongRecordMessage(std::size_t line) {
 
 // Appends the output line of one record to `out`: the header's columns of the record, the added
 // columns, and the record's fields beyond the header, so that no field of the input is lost.
-// True when the row failed. An F10.7 table that cannot be read is no fault of the row: it stops
-// the run, and nothing of the line is appended.
-bool AppendOutputLine(std::string& out, const CsvRecord& record, std::size_t line,
-                      const HeaderLayout& layout, RowComputer& computer) {
+// A row whose satellite is below the horizon names its line, or, when such rows are skipped,
+// appends nothing and is counted. An F10.7 table that cannot be read is no fault of the row: it
+// stops the run, and nothing of the line is appended.
+void AppendOutputLine(std::string& out, const CsvRecord& record, std::size_t line,
+                      const HeaderLayout& layout, const BatchSettings& settings,
+                      RowComputer& computer, BatchSummary& summary) {
     const std::size_t start = out.size();
     out += record.FirstFieldsText(layout.columns);
     const std::size_t values = layout.AddedColumns().size() - 1;
-    bool failed = false;
+    std::string message;
     try {
         if (record.overlong) throw Exception(OverlongRecordMessage(line));
-        for (const std::string& value : computer.Compute(record)) {
+        const RowValues computed = computer.Compute(record);
+        for (const std::string& value : computed) {
             out += ',';
             out += value;
         }
@@ -289,19 +444,31 @@ bool AppendOutputLine(std::string& out, const CsvRecord& record, std::size_t lin
     } catch (const F107TableUnavailable&) {
         out.resize(start);
         throw;
+    } catch (const BelowHorizon& error) {
+        if (settings.horizon.skip) {
+            out.resize(start);
+            ++summary.skippedRows;
+            return;
+        }
+        message = "line " + std::to_string(line) + ": " + error.Message() +
+                  " (--skip-below-horizon leaves such rows out)";
     } catch (const Exception& error) {
-        failed = true;
+        message = error.Message();
+    }
+    ++summary.rows;
+    if (message.empty() && computer.OutsideLongitude()) ++summary.outsideLongitudeRows;
+    if (!message.empty()) {
+        ++summary.failedRows;
         out += std::string(values + 1, ',');
-        AppendCsvField(out, error.Message());
+        AppendCsvField(out, message);
         out += record.TextAfterFields(layout.columns);
     }
     out += '\n';
-    return failed;
 }
 
 std::string HeaderLine(const CsvRecord& header, const HeaderLayout& layout) {
     std::string line = header.text;
-    for (const std::string_view added : layout.AddedColumns()) {
+    for (const std::string& added : layout.AddedColumns()) {
         line += ',';
         line += added;
     }
@@ -318,10 +485,8 @@ BatchSummary RunBatchInOneThread(CsvReader& reader, std::ostream& out, const Hea
     std::string line;
     while (reader.ReadRecord(record)) {
         if (IsBlankRecord(record)) continue;
-        ++summary.rows;
         line.clear();
-        if (AppendOutputLine(line, record, reader.RecordLine(), layout, computer))
-            ++summary.failedRows;
+        AppendOutputLine(line, record, reader.RecordLine(), layout, settings, computer, summary);
         out << line;
         if (!out) break;  // the caller reports the write error
     }
@@ -348,9 +513,8 @@ void ComputePiece(BatchPiece& piece, const HeaderLayout& layout, const Coefficie
     try {
         while (reader.ReadRecord(record)) {
             if (IsBlankRecord(record)) continue;
-            ++piece.summary.rows;
-            if (AppendOutputLine(piece.output, record, reader.RecordLine(), layout, computer))
-                ++piece.summary.failedRows;
+            AppendOutputLine(piece.output, record, reader.RecordLine(), layout, settings, computer,
+                             piece.summary);
         }
     } catch (...) {
         piece.stopError = std::current_exception();
@@ -383,6 +547,8 @@ BatchSummary RunBatchInPieces(CsvReader& headerReader, std::istream& in, std::os
         out.write(piece.output.data(), static_cast<std::streamsize>(piece.output.size()));
         summary.rows += piece.summary.rows;
         summary.failedRows += piece.summary.failedRows;
+        summary.skippedRows += piece.summary.skippedRows;
+        summary.outsideLongitudeRows += piece.summary.outsideLongitudeRows;
         if (piece.stopError) std::rethrow_exception(piece.stopError);
         return static_cast<bool>(out);  // the caller reports the write error
     };
@@ -401,8 +567,7 @@ BatchSummary RunBatch(std::istream& in, std::ostream& out, const CoefficientSet&
         throw Exception(
             "the input is empty; it needs a header line such as lat,lon,ut,month,day,f107");
     }
-    const HeaderLayout layout =
-        ReadHeader(header, settings.frequencyHz.has_value(), settings.sigma);
+    const HeaderLayout layout = ReadHeader(header, settings);
     if (settings.f107 != nullptr && settings.f107->Effective() && !layout.HasTime()) {
         throw Exception(
             "--effective-f107 gives F10.7 for the rows with a time and no f107, and the header "

@@ -2,8 +2,9 @@
 // other columns passed through), the same rows out with tec (and delay_m) and error appended.
 // A `time` column (ISO 8601, UTC) may stand for ut, month and day, and then F10.7 may come from
 // the table of the date (columns f107_used and f107_kind); `azimuth` and `elevation` columns (and
-// an optional receiver `height` in metres) give the TEC along the line of sight, `stec`, in place
-// of tec.
+// an optional receiver `height` in metres), or a satellite's ECEF position `sat_x,sat_y,sat_z`,
+// give the TEC along the line of sight, `stec`, in place of tec; the receiver is then `lat,lon`
+// (and `height`), its ECEF position `x,y,z`, or one fixed station for every row.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,12 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <vector>
 
+#include "cli/ecef_positions.h"
+#include "cli/group_delay.h"
+#include "cli/horizon.h"
+#include "cli/sight_columns.h"
 #include "model/coefficients.h"
 #include "model/line_of_sight.h"
 
@@ -22,6 +28,15 @@ class F107Source;
 struct BatchSummary {
     uint64_t rows = 0;
     uint64_t failedRows = 0;
+    uint64_t skippedRows = 0;           // below the horizon, left out on request
+    uint64_t outsideLongitudeRows = 0;  // a receiver longitude outside -180 to 180
+};
+
+// The receiver of every row, given on the command line. With `heightGiven` false the height is
+// 0 and the command line named none.
+struct FixedStation {
+    ReceiverPlace place;
+    bool heightGiven = false;
 };
 
 // The rows of the input a thread computes at a time, and the bytes at which a piece ends sooner.
@@ -29,11 +44,15 @@ inline constexpr std::size_t kBatchPieceRecords = 1024;
 inline constexpr std::size_t kBatchPieceBytes = std::size_t{1} << 18;
 
 struct BatchSettings {
-    std::optional<long double> frequencyHz;  // adds the delay_m column
+    std::vector<DelayFrequency> delays;  // a delay column each (delay_m for a single one)
     bool sigma = false;  // adds the tec_sigma (stec_sigma) column: the one-sigma uncertainty
     F107Source* f107 = nullptr;  // F10.7 of rows with a time and no f107; none: such rows fail
     ShellModel shell;            // for the azimuth and elevation columns
-    unsigned threads = 1;        // 1: record by record on the calling thread; 0: one per core
+    std::optional<FixedStation> station;               // none: the receiver of each row's columns
+    PositionUnit positionUnit = PositionUnit::kMetre;  // of x,y,z and sat_x,sat_y,sat_z
+    Horizon horizon;                                   // the lowest elevation of a row
+    SightColumns with;     // the values of the line of sight added as columns
+    unsigned threads = 1;  // 1: record by record on the calling thread; 0: one per core
     std::size_t pieceRecords = kBatchPieceRecords;  // rows per piece with more than one thread
 };
 
@@ -49,7 +68,7 @@ inline BatchSummary RunBatch(std::istream& in, std::ostream& out,
                              const CoefficientSet& coefficients,
                              std::optional<long double> frequencyHz) {
     BatchSettings settings;
-    settings.frequencyHz = frequencyHz;
+    if (frequencyHz) settings.delays.push_back({"", *frequencyHz});
     return RunBatch(in, out, coefficients, settings);
 }
 

@@ -56,6 +56,17 @@ constexpr long double kHighestMegahertz = 100000.0L;
                      "first-order delay holds");
 }
 
+DelayFrequency ReadDelayFrequency(std::string_view text) {
+    for (const NamedSignal& signal : kSignals) {
+        if (SameIgnoringCase(text, signal.name))
+            return {std::string(signal.name), signal.megahertz * 1e6L};
+    }
+    std::string_view number = text;
+    while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+    while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+    return {std::string(number) + "MHz", ParseDelayFrequency(text)};
+}
+
 }  // namespace
 
 long double ParseDelayFrequency(std::string_view text) {
@@ -72,6 +83,35 @@ long double ParseDelayFrequency(std::string_view text) {
         RaiseFrequencyOutOfRange(text);
     }
     return megahertz * 1e6L;
+}
+
+std::vector<DelayFrequency> ParseDelayFrequencies(const std::vector<std::string>& texts) {
+    std::vector<DelayFrequency> frequencies;
+    for (const std::string& text : texts) {
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t comma = text.find(',', start);
+            const std::string_view part = std::string_view(text).substr(
+                start, comma == std::string::npos ? comma : comma - start);
+            DelayFrequency frequency = ReadDelayFrequency(part);
+            for (const DelayFrequency& earlier : frequencies) {
+                if (SameIgnoringCase(earlier.name, frequency.name))
+                    throw UsageError("--delay: " + frequency.name + " is given twice");
+            }
+            frequencies.push_back(std::move(frequency));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+    return frequencies;
+}
+
+std::vector<std::string> DelayColumnNames(const std::vector<DelayFrequency>& frequencies) {
+    if (frequencies.size() == 1) return {"delay_m"};
+    std::vector<std::string> names;
+    for (const DelayFrequency& frequency : frequencies)
+        names.push_back("delay_" + frequency.name + "_m");
+    return names;
 }
 
 long double GroupDelayMetres(long double tecu, long double frequencyHz) {

@@ -8,19 +8,23 @@ namespace orvane::cli {
 
 // Each help gives the usual range and, after "accepted:", what the model takes without an error
 // (the window passes values outside its labels to the model too).
-void AddPlaceOptions(CLI::App& command, PlaceOptionTexts& texts) {
-    command
-        .add_option("--lat", texts.latitude,
-                    "latitude in degrees, north positive (-90 to 90; accepted: any value, beyond "
-                    "+-70 the value at +-70)")
-        ->required()
-        ->type_name("DEG");
-    command
-        .add_option("--lon", texts.longitude,
-                    "longitude in degrees, east positive (-180 to 180; accepted: above -210 and "
-                    "below 540)")
-        ->required()
-        ->type_name("DEG");
+void AddPlaceOptions(CLI::App& command, PlaceOptionTexts& texts, bool required) {
+    texts.latitudeOption =
+        command
+            .add_option("--lat", texts.latitude,
+                        "latitude in degrees, north positive (-90 to 90; accepted: any value, "
+                        "beyond +-70 the value at +-70)")
+            ->required(required)
+            ->type_name("DEG");
+    texts.longitudeOption =
+        command
+            .add_option("--lon", texts.longitude,
+                        "longitude in degrees, east positive (-180 to 180; accepted: above -210 "
+                        "and below 540, with a warning on stderr: outside -180 to 180 the model's "
+                        "value continues past the date line, as in the window, and is not that "
+                        "of the same meridian)")
+            ->required(required)
+            ->type_name("DEG");
 }
 
 void AddCoefficientsOption(CLI::App& command, std::string& file) {
@@ -51,6 +55,16 @@ void AddDelayOption(CLI::App& command, std::optional<std::string>& frequency) {
         .add_option("--delay", frequency,
                     "also the first-order group delay in metres at FREQ: L1, L2, L5, E1, E5a, E5b "
                     "or a frequency in MHz from 100 to 100000 (100 MHz to 100 GHz)")
+        ->type_name("FREQ");
+}
+
+void AddDelaysOption(CLI::App& command, std::vector<std::string>& frequencies) {
+    command
+        .add_option("--delay", frequencies,
+                    "also the first-order group delay in metres at FREQ: L1, L2, L5, E1, E5a, E5b "
+                    "or a frequency in MHz from 100 to 100000 (100 MHz to 100 GHz); several "
+                    "joined by commas (L1,L5) or the option repeated give one delay each")
+        ->allow_extra_args(false)
         ->type_name("FREQ");
 }
 

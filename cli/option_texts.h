@@ -5,15 +5,22 @@
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane::cli {
 
 struct PlaceOptionTexts {
     std::string latitude, longitude;
+    CLI::Option* latitudeOption = nullptr;  // set by AddPlaceOptions
+    CLI::Option* longitudeOption = nullptr;
+
+    bool LatitudeGiven() const { return latitudeOption && latitudeOption->count() > 0; }
+    bool LongitudeGiven() const { return longitudeOption && longitudeOption->count() > 0; }
 };
 
-// --lat and --lon, both required.
-void AddPlaceOptions(CLI::App& command, PlaceOptionTexts& texts);
+// --lat and --lon, both required unless `required` is false (a command that also takes the
+// place in another form).
+void AddPlaceOptions(CLI::App& command, PlaceOptionTexts& texts, bool required = true);
 
 // --coefficients FILE, "aio.bin" in the current directory when not given.
 void AddCoefficientsOption(CLI::App& command, std::string& file);
@@ -28,6 +35,9 @@ unsigned ThreadsOptionValue(const std::optional<std::string>& threads);
 
 // --delay FREQ: a signal name or a frequency from 100 to 100000 MHz.
 void AddDelayOption(CLI::App& command, std::optional<std::string>& frequency);
+
+// --delay FREQ[,FREQ...], also repeated: one delay for each frequency (ParseDelayFrequencies).
+void AddDelaysOption(CLI::App& command, std::vector<std::string>& frequencies);
 
 // --sigma: also the model's one-sigma uncertainty of the result (model/tec_uncertainty.h).
 void AddSigmaOption(CLI::App& command, bool& sigma);

@@ -3,11 +3,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/f107_options.h"
 #include "cli/group_delay.h"
 #include "cli/input_fields.h"
+#include "cli/longitude_warning.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/point_inputs.h"
@@ -26,7 +28,7 @@ struct PointOptions {
     TimeOptionTexts time;
     F107OptionTexts f107;
     std::string coefficientFile = kCoefficientFileName;
-    std::optional<std::string> delay;
+    std::vector<std::string> delays;
     bool sigma = false;
 };
 
@@ -36,8 +38,10 @@ constexpr const char* kPointExamples = R"(Examples:
   orvane point --lat 45 --lon 50 --date 2017-01-01 --ut 12:30 --f107-kind daily
   orvane point --lat=-33.9 --lon=18.4 --ut 0.5 --month 12 --day 21 --f107 70 --coefficients data/aio.bin
   orvane point --lat 45 --lon 50 --ut 13.75 --month 3 --day 4 --f107 125.3 --delay L1
-Prints TEC in TECU on one line; with --delay, the group delay in metres on the next line; with
---sigma, the one-sigma uncertainty of the TEC in TECU on the line after.
+  orvane point --lat 45 --lon 50 --ut 13.75 --month 3 --day 4 --f107 125.3 --delay L1,L5
+Prints TEC in TECU on one line; with --delay, the group delay in metres on the next line (one
+line for each frequency, in the order given); with --sigma, the one-sigma uncertainty of the TEC
+in TECU on the line after.
 The time is --time, or --date and --ut, or --month, --day and --ut. Without --f107 the F10.7
 of the date is taken from the F10.7 table and named on stderr. Negative values can also be
 given as --lon -50.
@@ -46,14 +50,15 @@ given as --lon -50.
 void RunPoint(const PointOptions& options) {
     F107Source f107(options.f107, options.coefficientFile);
     const auto [inputs, choice] = ReadPointInputs(options.place, options.time, f107);
-    const std::optional<long double> frequency =
-        options.delay ? std::optional(ParseDelayFrequency(*options.delay)) : std::nullopt;
+    const std::vector<DelayFrequency> delays = ParseDelayFrequencies(options.delays);
     if (choice.Described()) std::cerr << "orvane: " << F107Note(choice, inputs.f107) << '\n';
 
     const long double tec = ComputeTec(inputs, options.coefficientFile);
+    if (OutsideUsualLongitudes(inputs.longitude))
+        std::cerr << "orvane: " << PointLongitudeWarning(inputs.longitude) << '\n';
     std::string text = FormatResultText(tec, kDecimalSeparator) + '\n';
-    if (frequency)
-        text += FormatResultText(GroupDelayMetres(tec, *frequency), kDecimalSeparator) + '\n';
+    for (const DelayFrequency& delay : delays)
+        text += FormatResultText(GroupDelayMetres(tec, delay.hertz), kDecimalSeparator) + '\n';
     if (options.sigma) {
         text += FormatResultText(
                     TecSigma(tec, inputs.f107, inputs.latitude, choice.effective.has_value()),
@@ -75,7 +80,7 @@ void AddPointCommand(CLI::App& app) {
     AddTimeOptions(*command, options->time);
     AddF107Options(*command, options->f107);
     AddCoefficientsOption(*command, options->coefficientFile);
-    AddDelayOption(*command, options->delay);
+    AddDelaysOption(*command, options->delays);
     AddSigmaOption(*command, options->sigma);
     command->footer(kPointExamples);
     command->callback([options] { RunPoint(*options); });

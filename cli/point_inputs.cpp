@@ -18,4 +18,18 @@ PointInputs ReadPointInputs(const PlaceOptionTexts& place, const TimeOptionTexts
     return read;
 }
 
+PointInputs PointInputsAt(float latitude, float longitude, const TimeOptionTexts& time,
+                          F107Source& f107) {
+    PointInputs read;
+    read.inputs.longitude = longitude;
+    read.inputs.latitude = latitude;
+    const ModelTime when = ReadTimeOptions(time);
+    read.inputs.ut = when.ut;
+    read.inputs.month = when.month;
+    read.inputs.day = when.day;
+    read.f107 = f107.ForTime(when);
+    read.inputs.f107 = read.f107.At(latitude, longitude);
+    return read;
+}
+
 }  // namespace orvane::cli

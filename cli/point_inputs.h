@@ -19,4 +19,8 @@ struct PointInputs {
 PointInputs ReadPointInputs(const PlaceOptionTexts& place, const TimeOptionTexts& time,
                             F107Source& f107);
 
+// The time options and F10.7 at a place already read (a receiver given by its ECEF position).
+PointInputs PointInputsAt(float latitude, float longitude, const TimeOptionTexts& time,
+                          F107Source& f107);
+
 }  // namespace orvane::cli

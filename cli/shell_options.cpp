@@ -1,40 +1,9 @@
 #include "cli/shell_options.h"
 
-#include <cfloat>
-#include <cmath>
-#include <vector>
-
 #include "cli/errors.h"
 #include "cli/number_options.h"
 
 namespace orvane::cli {
-
-namespace {
-
-// A satellite coordinate in metres: tens of millions, kept in double precision.
-double CoordinateOption(std::string_view text) {
-    const long double value = NumberOption("--satellite", text);
-    if (!(std::fabs(value) <= DBL_MAX))
-        throw UsageError("--satellite: '" + std::string(text) + "' is beyond the double range");
-    return static_cast<double>(value);
-}
-
-std::array<double, 3> SatelliteOption(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos;
-         start = comma + 1) {
-        parts.push_back(text.substr(start, comma - start));
-    }
-    parts.push_back(text.substr(start));
-    if (parts.size() != 3) {
-        throw UsageError("--satellite: '" + text +
-                         "' is not three coordinates X,Y,Z in metres (ECEF, WGS-84)");
-    }
-    return {CoordinateOption(parts[0]), CoordinateOption(parts[1]), CoordinateOption(parts[2])};
-}
-
-}  // namespace
 
 void AddShellOptions(CLI::App& command, ShellOptionTexts& texts) {
     command
@@ -78,9 +47,10 @@ void AddSightOptions(CLI::App& command, SightOptionTexts& texts, bool satellite)
     if (!satellite) return;
     command
         .add_option("--satellite", texts.satellite,
-                    "satellite position X,Y,Z in metres (ECEF, WGS-84), instead of --azimuth and "
-                    "--elevation: the direction is computed from the receiver's geodetic "
-                    "latitude, longitude and --height; the shell model itself is spherical")
+                    "satellite position X,Y,Z in metres (ECEF, WGS-84; km with --position-unit "
+                    "km), instead of --azimuth and --elevation: the direction is computed from "
+                    "the receiver's geodetic latitude, longitude and --height; the shell model "
+                    "itself is spherical")
         ->type_name("X,Y,Z");
 }
 
@@ -89,14 +59,15 @@ double ReadHeightOption(const SightOptionTexts& texts) {
 }
 
 SatelliteDirection ReadDirectionOptions(const SightOptionTexts& texts, float latitude,
-                                        float longitude) {
+                                        float longitude, double heightM, PositionUnit unit) {
     if (texts.satellite) {
         if (texts.azimuth || texts.elevation)
             throw UsageError(
                 "--satellite gives the direction: leave out --azimuth and --elevation");
+        const std::array<double, 3> satellite =
+            EcefOption("--satellite", *texts.satellite, unit, "The satellite");
         try {
-            return DirectionToSatellite(latitude, longitude, ReadHeightOption(texts),
-                                        SatelliteOption(*texts.satellite));
+            return DirectionToSatellite(latitude, longitude, heightM, satellite);
         } catch (const UsageError&) {
             throw;
         } catch (const Exception& error) {
@@ -114,7 +85,8 @@ LineOfSight ReadLineOfSight(const SightOptionTexts& texts, float latitude, float
     sight.latitudeDeg = latitude;
     sight.longitudeDeg = longitude;
     sight.heightM = ReadHeightOption(texts);
-    const SatelliteDirection direction = ReadDirectionOptions(texts, latitude, longitude);
+    const SatelliteDirection direction =
+        ReadDirectionOptions(texts, latitude, longitude, sight.heightM, PositionUnit::kMetre);
     sight.azimuthDeg = direction.azimuthDeg;
     sight.elevationDeg = direction.elevationDeg;
     return sight;

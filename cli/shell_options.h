@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/ecef_positions.h"
 #include "model/line_of_sight.h"
 
 namespace orvane::cli {
@@ -32,10 +33,10 @@ void AddSightOptions(CLI::App& command, SightOptionTexts& texts, bool satellite)
 // The receiver's height in metres (0 when not given).
 double ReadHeightOption(const SightOptionTexts& texts);
 
-// Azimuth and elevation from --azimuth and --elevation, or from --satellite and the receiver's
-// geodetic position. UsageError for a missing, mixed or unreadable option.
+// Azimuth and elevation from --azimuth and --elevation, or from --satellite (in `unit`) and the
+// receiver's geodetic position. UsageError for a missing, mixed or unreadable option.
 SatelliteDirection ReadDirectionOptions(const SightOptionTexts& texts, float latitude,
-                                        float longitude);
+                                        float longitude, double heightM, PositionUnit unit);
 
 // The receiver at `latitude`, `longitude` and --height, looking along ReadDirectionOptions.
 LineOfSight ReadLineOfSight(const SightOptionTexts& texts, float latitude, float longitude);

@@ -22,6 +22,11 @@ constexpr double kWgs84SemiMajorM = 6378137.0;
 constexpr double kWgs84Flattening = 1.0 / 298.257223563;
 constexpr double kWgs84EccentricitySquared = kWgs84Flattening * (2.0 - kWgs84Flattening);
 
+// Positions closer to the centre than this have no meaningful geodetic latitude (and the
+// iteration below would converge slowly).
+constexpr double kLowestGeodeticRadiusM = 1.0e6;
+constexpr int kGeodeticLatitudeSteps = 20;
+
 double Radians(double degrees) {
     return degrees * kRadiansPerDegree;
 }
@@ -162,6 +167,51 @@ PiercePoint PierceShell(const LineOfSight& sight, const ShellModel& shell) {
     return point;
 }
 
+std::array<double, 3> EcefOfGeodetic(const GeodeticPosition& position) {
+    const double lat = Radians(position.latitudeDeg), lon = Radians(position.longitudeDeg);
+    const double sinLat = std::sin(lat), cosLat = std::cos(lat);
+    const double primeVertical =
+        kWgs84SemiMajorM / std::sqrt(1.0 - kWgs84EccentricitySquared * sinLat * sinLat);
+    return {
+        (primeVertical + position.heightM) * cosLat * std::cos(lon),
+        (primeVertical + position.heightM) * cosLat * std::sin(lon),
+        (primeVertical * (1.0 - kWgs84EccentricitySquared) + position.heightM) * sinLat,
+    };
+}
+
+GeodeticPosition GeodeticOfEcef(const std::array<double, 3>& ecefM) {
+    for (const double coordinate : ecefM) RequireFinite("An ECEF coordinate", coordinate);
+    const double equatorial = std::hypot(ecefM[0], ecefM[1]);
+    const double z = ecefM[2];
+    if (std::hypot(equatorial, z) < kLowestGeodeticRadiusM) {
+        throw Exception("The ECEF position " + NumberText(ecefM[0]) + "," + NumberText(ecefM[1]) +
+                        "," + NumberText(z) + " m is within " +
+                        NumberText(kLowestGeodeticRadiusM / kMetresPerKm) +
+                        " km of the Earth's centre");
+    }
+    // The latitude is the fixed point of tan(lat) = (z + e^2 N(lat) sin(lat)) / p; each step
+    // shrinks the error by a factor of about e^2 (1 / 150) near the surface, so a handful of
+    // steps reach the last digit.
+    double latitude = std::atan2(z, equatorial * (1.0 - kWgs84EccentricitySquared));
+    double primeVertical = kWgs84SemiMajorM;
+    for (int step = 0; step < kGeodeticLatitudeSteps; ++step) {
+        const double sinLat = std::sin(latitude);
+        primeVertical =
+            kWgs84SemiMajorM / std::sqrt(1.0 - kWgs84EccentricitySquared * sinLat * sinLat);
+        const double next =
+            std::atan2(z + kWgs84EccentricitySquared * primeVertical * sinLat, equatorial);
+        if (next == latitude) break;
+        latitude = next;
+    }
+    const double sinLat = std::sin(latitude), cosLat = std::cos(latitude);
+    primeVertical = kWgs84SemiMajorM / std::sqrt(1.0 - kWgs84EccentricitySquared * sinLat * sinLat);
+    // The height along the normal, from whichever of p and z loses fewer digits.
+    const double height = std::abs(cosLat) > std::abs(sinLat)
+                              ? equatorial / cosLat - primeVertical
+                              : z / sinLat - primeVertical * (1.0 - kWgs84EccentricitySquared);
+    return {Degrees(latitude), Degrees(std::atan2(ecefM[1], ecefM[0])), height};
+}
+
 SatelliteDirection DirectionToSatellite(double latitudeDeg, double longitudeDeg, double heightM,
                                         const std::array<double, 3>& satelliteEcefM) {
     RequireLatitude(latitudeDeg);
@@ -173,13 +223,7 @@ SatelliteDirection DirectionToSatellite(double latitudeDeg, double longitudeDeg,
     const double lat = Radians(latitudeDeg), lon = Radians(longitudeDeg);
     const double sinLat = std::sin(lat), cosLat = std::cos(lat);
     const double sinLon = std::sin(lon), cosLon = std::cos(lon);
-    const double primeVertical =
-        kWgs84SemiMajorM / std::sqrt(1.0 - kWgs84EccentricitySquared * sinLat * sinLat);
-    const std::array<double, 3> receiver = {
-        (primeVertical + heightM) * cosLat * cosLon,
-        (primeVertical + heightM) * cosLat * sinLon,
-        (primeVertical * (1.0 - kWgs84EccentricitySquared) + heightM) * sinLat,
-    };
+    const std::array<double, 3> receiver = EcefOfGeodetic({latitudeDeg, longitudeDeg, heightM});
 
     // The difference is scaled by its largest component: the angles need only its direction, and
     // the east-north-up sums cannot overflow for a satellite as far away as a double allows.

@@ -67,6 +67,20 @@ PiercePoint PierceShell(const LineOfSight& sight, const ShellModel& shell);
 // its direction would rest on rounding of the coordinates.
 inline constexpr double kSameSatellitePositionM = 1.0;
 
+// A geodetic position on WGS-84: latitude and longitude in degrees, ellipsoidal height in metres.
+struct GeodeticPosition {
+    double latitudeDeg = 0, longitudeDeg = 0, heightM = 0;
+};
+
+// The ECEF position (metres) of a geodetic position.
+std::array<double, 3> EcefOfGeodetic(const GeodeticPosition& position);
+
+// The geodetic position of an ECEF position (metres), longitude in (-180, 180]. Exact to well
+// below a millimetre for positions from a few hundred kilometres below the surface out to the
+// satellites; raises Exception for non-finite coordinates and for a point within 1000 km of the
+// Earth's centre, where a geodetic latitude is no longer meant.
+GeodeticPosition GeodeticOfEcef(const std::array<double, 3>& ecefM);
+
 struct SatelliteDirection {
     double azimuthDeg = 0, elevationDeg = 0;  // azimuth in [0, 360), elevation in [-90, 90]
 };

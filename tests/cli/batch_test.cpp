@@ -10,6 +10,8 @@
 #include "cli/f107_options.h"
 #include "cli/group_delay.h"
 #include "formats/csv.h"
+#include "model/line_of_sight.h"
+#include "model/slant_tec.h"
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
 #include "platform/number_text.h"
@@ -175,8 +177,7 @@ TEST(RunBatch, RejectsAHeaderItCannotUse) {
          "the header has no column 'day' (it needs lat,lon,ut,month,day,f107 in any order; time "
          "may stand for ut,month,day)"},
         {"LAT,lon,ut,month,day,f107\n",
-         "the header has no column 'lat' (it needs lat,lon,ut,month,day,f107 in any order; time "
-         "may stand for ut,month,day)"},
+         "the column 'LAT' is not read: input columns are named in lower case ('lat')"},
         {"lat,lon,ut,month,day,f107,lat\n", "the header names the column 'lat' twice"},
         {"lat,lon,ut,month,day,f107,tec\n",
          "the input already has a column 'tec', which batch adds"},
@@ -263,7 +264,7 @@ BatchRun RunIn(std::istream& in, unsigned threads, std::size_t pieceRecords,
     texts.table = f107Table;
     F107Source f107(texts, "aio.bin");
     BatchSettings settings;
-    settings.frequencyHz = 1575.42e6L;
+    settings.delays = {{"L1", 1575.42e6L}};
     settings.f107 = &f107;
     settings.threads = threads;
     settings.pieceRecords = pieceRecords;
@@ -348,6 +349,230 @@ TEST(RunBatchOnThreads, StopsWhereOneThreadStopsWithTheSameRowsWritten) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace orvane::cli
+
+namespace orvane::cli {
+namespace {
+
+Batch RunWith(const std::string& input, const BatchSettings& settings) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    Batch batch;
+    batch.summary = RunBatch(in, out, Coefficients(), settings);
+    batch.out = out.str();
+    return batch;
+}
+
+BatchSettings StationAt(float lat, float lon, float height) {
+    BatchSettings settings;
+    settings.station = FixedStation{{lat, lon, height}, height != 0};
+    return settings;
+}
+
+// The fields of a row after its first `columns`.
+std::string AddedFields(const std::string& row, std::size_t columns) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < columns; ++i) at = row.find(',', at) + 1;
+    return row.substr(at);
+}
+
+std::string Lines(const std::string& text, std::size_t line) {
+    std::istringstream in(text);
+    std::string row;
+    for (std::size_t i = 0; i <= line && std::getline(in, row); ++i) {
+    }
+    return row;
+}
+
+// Every column that names an input of the calculator is either used or refused: none is passed
+// through as if it had been taken (x,y,z with no satellite once gave vertical TEC without a word).
+TEST(RunBatch, RefusesColumnsOfInputsItWouldNotUse) {
+    const std::string times = "time,";
+    const struct {
+        std::string header;
+        bool station;
+        const char* message;
+    } cases[] = {
+        {"time,lat,lon,x,y,z", false,
+         "the header gives the receiver twice, by lat,lon and by x,y,z (its ECEF position): give "
+         "one"},
+        {"time,x,y,z", false,
+         "the columns x,y,z are a receiver's ECEF position, for a line of sight, and the header "
+         "has no satellite (sat_x,sat_y,sat_z) nor azimuth,elevation; vertical TEC is at lat,lon"},
+        {"time,x,y,z,height,sat_x,sat_y,sat_z", false,
+         "the column 'height' is not used: x,y,z give the receiver's height"},
+        {"time,lat,lon,height", false,
+         "the column 'height' is a receiver's height for a line of sight, and the header has "
+         "none (azimuth,elevation or sat_x,sat_y,sat_z)"},
+        {"time,lat,lon,sat_x,sat_y", false,
+         "the header names the columns 'sat_x', 'sat_y' but not 'sat_z' (a satellite's ECEF "
+         "position needs "
+         "sat_x, sat_y and sat_z)"},
+        {"time,x,sat_x,sat_y,sat_z", false,
+         "the header names the column 'x' but not 'y', 'z' (a receiver's ECEF position needs x, y "
+         "and z)"},
+        {"time,lat,lon,azimuth,elevation,sat_x,sat_y,sat_z", false,
+         "the header gives the line of sight twice, by azimuth,elevation and by "
+         "sat_x,sat_y,sat_z: give one"},
+        {"time,lat,sat_x,sat_y,sat_z", true,
+         "the column 'lat' gives a receiver, and the command line gives a fixed station for "
+         "every row: give one"},
+        {"time,height,sat_x,sat_y,sat_z", true,
+         "the column 'height' gives a receiver, and the command line gives a fixed station for "
+         "every row: give one"},
+        {"time,Sat_X,sat_y,sat_z", true,
+         "the column 'Sat_X' is not read: input columns are named in lower case ('sat_x')"},
+        {"time,sat_x,sat_y,sat_z", false,
+         "the header has no column 'lat' (it needs lat,lon,ut,month,day,f107 in any order; time "
+         "may stand for ut,month,day; or x,y,z, or --lat --lon for a fixed station)"},
+        {"time,lat,lon,elevation_used,azimuth,elevation", false,
+         "the input already has a column 'elevation_used', which batch adds"},
+    };
+    for (const auto& c : cases) {
+        BatchSettings settings = c.station ? StationAt(45, 50, 0) : BatchSettings{};
+        settings.with.elevation = true;
+        if (!c.station) settings.with = {};
+        if (c.header.find("elevation_used") != std::string::npos) settings.with.elevation = true;
+        try {
+            RunWith(c.header + "\n", settings);
+            ADD_FAILURE() << "accepted " << c.header;
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), c.message) << c.header;
+        }
+    }
+    // A fixed station's height or the values of a line of sight with no line of sight.
+    BatchSettings height = StationAt(45, 50, 10);
+    EXPECT_THROW(RunWith("time\n", height), Exception);
+    BatchSettings with;
+    with.with.pierce = true;
+    EXPECT_THROW(RunWith("lat,lon,ut,month,day,f107\n", with), Exception);
+    // Columns the calculator has no input of are passed through, as before.
+    EXPECT_EQ(Lines(RunWith("site,lat,lon,ut,month,day,f107,X1\n", {}).out, 0),
+              "site,lat,lon,ut,month,day,f107,X1,tec,error");
+}
+
+// A satellite's ECEF position gives the line of sight of its direction from the receiver; the
+// same position in kilometres with the km unit gives the same row.
+TEST(RunBatch, SatellitesInEcefGiveTheirLineOfSightInMetresOrKilometres) {
+    const std::string header = "sv,ut,month,day,f107,sat_x,sat_y,sat_z\n";
+    const std::string metres = header + "G01,12,1,1,100,15600000,7540000,20140000\n" +
+                               "G02,12,1,1,100,-2000000,16000000,21000000.5\n";
+    const std::string kilometres =
+        header + "G01,12,1,1,100,15600,7540,20140\n" + "G02,12,1,1,100,-2000,16000,21000.0005\n";
+    BatchSettings settings = StationAt(52.38f, 13.07f, 144);
+    settings.with.elevation = settings.with.azimuth = settings.with.pierce = true;
+    const Batch inMetres = RunWith(metres, settings);
+    settings.positionUnit = PositionUnit::kKilometre;
+    const Batch inKilometres = RunWith(kilometres, settings);
+    ASSERT_EQ(inMetres.summary.failedRows, 0u) << inMetres.out;
+    EXPECT_EQ(Lines(inMetres.out, 0),
+              "sv,ut,month,day,f107,sat_x,sat_y,sat_z,stec,pierce_lat,pierce_lon,elevation_used,"
+              "azimuth_used,error");
+    for (std::size_t row = 1; row <= 2; ++row) {
+        const std::string m = Lines(inMetres.out, row), km = Lines(inKilometres.out, row);
+        EXPECT_EQ(AddedFields(m, 8), AddedFields(km, 8)) << m << "\n" << km;
+    }
+    const SatelliteDirection direction =
+        DirectionToSatellite(52.38f, 13.07f, 144, {15600000, 7540000, 20140000});
+    const PiercePoint pierce = PierceShell(
+        {52.38f, 13.07f, 144, direction.azimuthDeg, direction.elevationDeg}, ShellModel{});
+    const ModelInputs at{0, 0, 12, 100, 1, 1};
+    EXPECT_EQ(Lines(inMetres.out, 1),
+              "G01,12,1,1,100,15600000,7540000,20140000," +
+                  FormatResultText(SlantTec(Coefficients(), pierce, at), '.') + "," +
+                  FormatResultText(pierce.latitudeDeg, '.') + "," +
+                  FormatResultText(pierce.longitudeDeg, '.') + "," +
+                  FormatResultText(direction.elevationDeg, '.') + "," +
+                  FormatResultText(direction.azimuthDeg, '.') + ",");
+}
+
+// A receiver's ECEF position is its geodetic latitude, longitude and height, rounded as fields.
+TEST(RunBatch, AReceiverInEcefIsTheRowOfItsGeodeticPosition) {
+    const GeodeticPosition places[] = {{52.38, 13.07, 144}, {-77.85, 166.67, 98}, {0, -179.5, -20}};
+    for (const GeodeticPosition& place : places) {
+        const std::array<double, 3> ecef = EcefOfGeodetic(place);
+        const ReceiverPlace rounded = ReceiverOfEcef(ecef);
+        EXPECT_NEAR(rounded.latitudeDeg, place.latitudeDeg, 1e-5);
+        EXPECT_NEAR(rounded.longitudeDeg, place.longitudeDeg, 1e-5);
+        EXPECT_NEAR(rounded.heightM, place.heightM, 1e-3);
+        const auto text = [](double v) { return FormatResultText(v, '.'); };
+        // A satellite high above, to the north.
+        const std::array<double, 3> satellite =
+            EcefOfGeodetic({std::min(place.latitudeDeg + 10, 89.0), place.longitudeDeg, 20200e3});
+        const std::string rest = ",12,3,4,120," + text(satellite[0]) + "," + text(satellite[1]) +
+                                 "," + text(satellite[2]) + "\n";
+        const Batch byEcef = RunWith("x,y,z,ut,month,day,f107,sat_x,sat_y,sat_z\n" + text(ecef[0]) +
+                                         "," + text(ecef[1]) + "," + text(ecef[2]) + rest,
+                                     {});
+        const Batch byPlace = RunWith(
+            "lat,lon,height,ut,month,day,f107,sat_x,sat_y,sat_z\n" + text(rounded.latitudeDeg) +
+                "," + text(rounded.longitudeDeg) + "," + text(rounded.heightM) + rest,
+            {});
+        const std::string a = Lines(byEcef.out, 1), b = Lines(byPlace.out, 1);
+        EXPECT_EQ(AddedFields(a, 10), AddedFields(b, 10)) << a << "\n" << b;
+        EXPECT_TRUE(a.ends_with(",")) << a;
+    }
+}
+
+// Satellites below the horizon (or the lowest elevation asked for): a failed row that names its
+// line and the elevation, or, when asked, a row left out and counted.
+TEST(RunBatch, ASatelliteBelowTheHorizonFailsItsRowOrIsLeftOut) {
+    const std::string input =
+        "sv,ut,month,day,f107,sat_x,sat_y,sat_z\n"
+        "up,12,1,1,100,15600000,7540000,20140000\n"
+        "down,12,1,1,100,-15600000,-7540000,-20140000\n"
+        "\n"
+        "km,12,1,1,100,15600,7540,20140\n"
+        "low,12,1,1,100,4000000,21000000,15000000\n";
+    BatchSettings settings = StationAt(45, 50, 0);
+    settings.with.elevation = true;
+    const Batch failing = RunWith(input, settings);
+    EXPECT_EQ(failing.summary.rows, 4u);
+    EXPECT_EQ(failing.summary.failedRows, 2u);
+    EXPECT_EQ(
+        Lines(failing.out, 2),
+        "down,12,1,1,100,-15600000,-7540000,-20140000,,,line 3: The satellite is below "
+        "the horizon: elevation -76.3326 degrees (--skip-below-horizon leaves such rows out)");
+    EXPECT_EQ(Lines(failing.out, 3),
+              "km,12,1,1,100,15600,7540,20140,,,\"The satellite position 15600,7540,20140 m is "
+              "26.5674838853814 km from the Earth's centre, inside the Earth: ECEF coordinates are "
+              "taken in metres; for kilometres (as SP3 files give them) add --position-unit km\"");
+    const std::string low = Lines(failing.out, 4);
+    const double elevation = std::stod(low.substr(low.rfind(',', low.size() - 2) + 1));
+    ASSERT_GT(elevation, 0) << low;
+
+    settings.horizon.minElevationDeg = static_cast<float>(elevation + 1);
+    settings.horizon.skip = true;
+    const Batch skipping = RunWith(input, settings);
+    EXPECT_EQ(skipping.summary.rows, 2u);
+    EXPECT_EQ(skipping.summary.skippedRows, 2u);
+    EXPECT_EQ(skipping.summary.failedRows, 1u);  // the position in km stays a failed row
+    EXPECT_EQ(Lines(skipping.out, 1), Lines(failing.out, 1));
+    EXPECT_EQ(Lines(skipping.out, 2), Lines(failing.out, 3));
+    EXPECT_EQ(Lines(skipping.out, 3), "");
+
+    // An elevation column below the horizon is the same row error.
+    const Batch angles =
+        RunWith("lat,lon,ut,month,day,f107,azimuth,elevation\n45,50,12,1,1,100,10,-0.5\n", {});
+    EXPECT_EQ(Lines(angles.out, 1),
+              "45,50,12,1,1,100,10,-0.5,,line 2: The satellite is below the horizon: elevation "
+              "-0.5 degrees (--skip-below-horizon leaves such rows out)");
+}
+
+TEST(RunBatch, CountsTheComputedRowsWithALongitudeOutsideTheUsualRange) {
+    const Batch batch = RunWith(
+        "lat,lon,ut,month,day,f107\n45,-190,12,1,1,100\n45,180,12,1,1,100\n45,539,12,1,1,100\n"
+        "45,-200,12,14,1,100\n",
+        {});
+    EXPECT_EQ(batch.summary.outsideLongitudeRows, 2u);  // not the failed row, nor 180
+    EXPECT_EQ(Lines(batch.out, 1), "45,-190,12,1,1,100," + TecText(45, -190, 12, 1, 1, 100) + ",");
+    // A fixed station outside counts in every row.
+    EXPECT_EQ(RunWith("ut,month,day,f107\n12,1,1,100\n13,1,1,100\n", StationAt(45, 200, 0))
+                  .summary.outsideLongitudeRows,
+              2u);
 }
 
 }  // namespace

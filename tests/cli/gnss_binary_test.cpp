@@ -441,7 +441,8 @@ TEST_F(GnssCommands, SlantAtTheZenithIsThePointAndTheSatelliteGivesItsDirection)
         std::vector<std::string> arguments;
         const char* message;
     } errors[] = {
-        {{"--azimuth", "0", "--elevation", "-1"}, "The elevation -1 is outside 0 to 90 degrees"},
+        {{"--azimuth", "0", "--elevation", "-1"},
+         "The satellite is below the horizon: elevation -1 degrees"},
         {{"--azimuth", "0", "--elevation", "90.5"}, "The elevation 90.5 is outside 0 to 90"},
         {{"--azimuth", "0", "--elevation", "20", "--height", "460000"}, "at or above the shell"},
         {{"--azimuth", "0", "--elevation", "20", "--shell-height", "0"}, "is not above the ground"},
@@ -523,8 +524,8 @@ TEST_F(GnssCommands, BatchRowsWithATimeAndALineOfSightAreTheSlantCommand) {
               "is after 2026-04-26, the last day of the F10.7 table " +
                   kShippedTable + kImportHint + "\"");
     EXPECT_EQ(lines[4],
-              "D,2017-01-01T12:00Z,45,50,120,-5,,,,,,The elevation -5 is outside 0 to 90 "
-              "degrees");
+              "D,2017-01-01T12:00Z,45,50,120,-5,,,,,,line 5: The satellite is below the horizon: "
+              "elevation -5 degrees (--skip-below-horizon leaves such rows out)");
     EXPECT_NE(lines[5].find(",,,,,\"time: '2017-01-01' is not an ISO 8601 time"), std::string::npos)
         << lines[5];
     // Blanks around a time are taken as blanks around a number are.
@@ -666,6 +667,210 @@ TEST_F(GnssCommands, IonexDayFilesOfARunNeverShareAName) {
     EXPECT_NE(single.err.find("--long-names names the day files of --output-dir or of a range"),
               std::string::npos)
         << single.err;
+}
+
+// Several frequencies in one call: each gives the line (or column) a call with it alone gives.
+TEST_F(GnssCommands, SeveralDelayFrequenciesGiveALineOrAColumnEach) {
+    const std::vector<std::string> at = {"--lat", "45",     "--lon",
+                                         "50",    "--time", "2017-01-01T12:00Z"};
+    for (const std::string command : {"point", "slant"}) {
+        std::vector<std::string> base = Join({command}, at);
+        if (command == "slant") base = Join(base, {"--azimuth", "120", "--elevation", "20"});
+        const std::vector<std::string> l1 = Lines(Out(Join(base, {"--delay", "L1"})));
+        const std::vector<std::string> l5 = Lines(Out(Join(base, {"--delay", "L5"})));
+        const std::vector<std::string> e5b = Lines(Out(Join(base, {"--delay", "E5b"})));
+        ASSERT_EQ(l1.size(), 2u);
+        const std::vector<std::string> expected = {l1[0], l1[1], l5[1], e5b[1]};
+        EXPECT_EQ(Lines(Out(Join(base, {"--delay", "L1,L5,E5b"}))), expected) << command;
+        EXPECT_EQ(Lines(Out(Join(base, {"--delay", "L1", "--delay", "L5,E5b"}))), expected);
+        const ProgramRun twice = Run(Join(base, {"--delay", "L1,l1"}));
+        EXPECT_EQ(twice.exitStatus, 2);
+        EXPECT_EQ(twice.err, "orvane: --delay: L1 is given twice\n");
+    }
+    const std::string input = "time,lat,lon\n2017-01-01T12:00Z,45,50\n";
+    const std::vector<std::string> one = Lines(Out({"batch", "--delay", "L5"}, input));
+    const std::vector<std::string> two = Lines(Out({"batch", "--delay", "L1,L5"}, input));
+    EXPECT_EQ(one[0], "time,lat,lon,f107_used,f107_kind,tec,delay_m,error");
+    EXPECT_EQ(two[0], "time,lat,lon,f107_used,f107_kind,tec,delay_L1_m,delay_L5_m,error");
+    const std::vector<std::string> l5 = Fields(one[1]);
+    const std::vector<std::string> both = Fields(two[1]);
+    EXPECT_EQ(both[7], l5[6]);
+    EXPECT_EQ(both[5], l5[5]);
+}
+
+// A day of satellite positions in one batch call: each row is the slant command to that
+// satellite, from a fixed station or a receiver in ECEF, in metres or kilometres.
+TEST_F(GnssCommands, BatchTakesSatellitesInEcefFromAFixedStationAsSlantDoes) {
+    const std::vector<std::array<std::string, 4>> rows = {
+        {"2017-01-01T06:00Z", "15600000", "7540000", "20140000"},
+        {"2017-01-01T12:30Z", "-2000000", "16000000", "21000000"},
+        {"2017-01-01T18:00Z", "20000000", "-3000000", "17000000"},
+    };
+    std::string metres = "sv,time,sat_x,sat_y,sat_z\n", kilometres = metres;
+    for (const auto& row : rows) {
+        metres += "G01," + row[0] + "," + row[1] + "," + row[2] + "," + row[3] + "\n";
+        const auto km = [](const std::string& m) { return m.substr(0, m.size() - 3); };
+        kilometres +=
+            "G01," + row[0] + "," + km(row[1]) + "," + km(row[2]) + "," + km(row[3]) + "\n";
+    }
+    const std::vector<std::string> station = {"--lat", "52.38",    "--lon",
+                                              "13.07", "--height", "144"};
+    const std::vector<std::string> delays = {"--delay", "L1,L5", "--with",
+                                             "pierce,vtec,mapping,elevation,azimuth"};
+    const std::vector<std::string> byMetres =
+        Lines(Out(Join(Join({"batch"}, station), delays), metres));
+    const std::vector<std::string> byKilometres =
+        Lines(Out(Join(Join({"batch", "--position-unit", "km"}, station), delays), kilometres));
+    ASSERT_EQ(byMetres.size(), 4u);
+    EXPECT_EQ(byMetres[0],
+              "sv,time,sat_x,sat_y,sat_z,f107_used,f107_kind,stec,delay_L1_m,delay_L5_m,"
+              "pierce_lat,pierce_lon,pierce_vtec,mapping,elevation_used,azimuth_used,error");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::vector<std::string> slant =
+            Lines(Out(Join(Join({"slant", "--time", rows[i][0], "--satellite",
+                                 rows[i][1] + "," + rows[i][2] + "," + rows[i][3]},
+                                station),
+                           delays)));
+        ASSERT_EQ(slant.size(), 2u);
+        EXPECT_EQ(slant[0],
+                  "stec,delay_L1_m,delay_L5_m,pierce_lat,pierce_lon,pierce_vtec,mapping,"
+                  "elevation_used,azimuth_used");
+        const std::vector<std::string> fields = Fields(byMetres[i + 1]);
+        EXPECT_EQ(std::vector<std::string>(fields.begin() + 7, fields.end() - 1), Fields(slant[1]))
+            << byMetres[i + 1];
+        const std::vector<std::string> km = Fields(byKilometres[i + 1]);
+        EXPECT_EQ(km.back(), "");
+        EXPECT_EQ(std::vector<std::string>(fields.begin() + 5, fields.end()),
+                  std::vector<std::string>(km.begin() + 5, km.end()));
+        // The values asked for are those the slant TEC was made of.
+        const double stec = std::stod(fields[7]), vtec = std::stod(fields[12]),
+                     mapping = std::stod(fields[13]);
+        EXPECT_NEAR(stec, mapping * vtec, 1e-12 * stec + 1e-300);
+    }
+
+    // The receiver in ECEF gives the row of its geodetic position.
+    const std::array<double, 3> ecef = EcefOfGeodetic({52.38, 13.07, 144});
+    const std::string receiver = FormatResultText(ecef[0], '.') + "," +
+                                 FormatResultText(ecef[1], '.') + "," +
+                                 FormatResultText(ecef[2], '.');
+    const std::vector<std::string> byEcef =
+        Lines(Out(Join({"batch", "--receiver-ecef", receiver}, delays), metres));
+    const std::vector<std::string> slantByEcef =
+        Lines(Out(Join({"slant", "--receiver-ecef", receiver, "--satellite",
+                        "15600000,7540000,20140000", "--time", rows[0][0]},
+                       delays)));
+    const std::vector<std::string> first = Fields(byEcef[1]);
+    EXPECT_EQ(std::vector<std::string>(first.begin() + 7, first.end() - 1), Fields(slantByEcef[1]));
+    EXPECT_NEAR(std::stod(first[7]), std::stod(Fields(byMetres[1])[7]),
+                1e-5 * std::stod(first[7]) + 1e-12);
+}
+
+TEST_F(GnssCommands, PositionsInTheWrongUnitAndSatellitesBelowTheHorizonSaySo) {
+    const std::vector<std::string> at = {
+        "slant", "--lat", "45", "--lon", "50", "--time", "2017-01-01T12:00Z"};
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--satellite", "15600,7540,20140"},
+         2,
+         "--satellite: The satellite position 15600,7540,20140 m is 26.5674838853814 km from the "
+         "Earth's centre, inside the Earth: ECEF coordinates are taken in metres; for kilometres "
+         "(as SP3 files give them) add --position-unit km"},
+        {{"--satellite", "15600000,7540000,20140000", "--position-unit", "km"},
+         2,
+         "--satellite: The satellite position 15600000,7540000,20140000 km is 26567483.8853814 km "
+         "from the Earth's centre, beyond 2000000 km: --position-unit km takes the coordinates in "
+         "kilometres; for metres leave it out"},
+        {{"--satellite", "-15600000,-7540000,-20140000"},
+         1,
+         "The satellite is below the horizon: elevation -76.3326 degrees"},
+        {{"--satellite", "15600000,7540000,20140000", "--min-elevation", "80"},
+         1,
+         "The satellite is below --min-elevation 80: elevation 67.8716 degrees"},
+        {{"--azimuth", "10", "--elevation", "5", "--min-elevation", "91"},
+         2,
+         "--min-elevation: 91 is outside 0 to 90 degrees"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = Run(Join(at, c.arguments));
+        EXPECT_EQ(run.exitStatus, c.status) << c.message;
+        EXPECT_NE(run.err.find("orvane: " + c.message + "\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("outside 0 to 90 degrees", 0) != std::string::npos,
+                  c.message.find("--min-elevation:") == 0)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    const ProgramRun ecef = Run({"slant", "--receiver-ecef", "3800,880,5030", "--satellite",
+                                 "15600,7540,20140", "--time", "2017-01-01T12:00Z"});
+    EXPECT_EQ(ecef.exitStatus, 2);
+    EXPECT_NE(ecef.err.find("--receiver-ecef: The receiver position 3800,880,5030 m is "
+                            "6.36516299869846 km from the Earth's centre, inside the Earth"),
+              std::string::npos)
+        << ecef.err;
+    for (const std::vector<std::string>& both :
+         {std::vector<std::string>{"--lat", "45", "--receiver-ecef", "3800000,880000,5030000"},
+          std::vector<std::string>{"--height", "4", "--receiver-ecef", "3800000,880000,5030000"}}) {
+        const ProgramRun run = Run(Join(
+            {"slant", "--azimuth", "1", "--elevation", "30", "--time", "2017-01-01T12:00Z"}, both));
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.err.find("--receiver-ecef gives the receiver"), std::string::npos) << run.err;
+    }
+
+    // In batch, a row each, or left out and counted.
+    const std::string input =
+        "sv,time,sat_x,sat_y,sat_z\n"
+        "G01,2017-01-01T12:00Z,15600000,7540000,20140000\n"
+        "G02,2017-01-01T12:00Z,-15600000,-7540000,-20140000\n"
+        "G03,2017-01-01T12:00Z,-15600000,-7540000,-20140001\n";
+    const ProgramRun failing = Run({"batch", "--lat", "45", "--lon", "50"}, input);
+    EXPECT_EQ(failing.exitStatus, 1);
+    EXPECT_EQ(failing.err, "orvane: 2 of 3 rows failed (see the error column)\n");
+    const ProgramRun skipping =
+        Run({"batch", "--lat", "45", "--lon", "50", "--skip-below-horizon"}, input);
+    EXPECT_EQ(skipping.exitStatus, 0);
+    EXPECT_EQ(skipping.err, "orvane: 2 of 3 rows left out: the satellite below the horizon\n");
+    ASSERT_EQ(Lines(skipping.out).size(), 2u);
+    EXPECT_EQ(Lines(skipping.out)[1], Lines(failing.out)[1]);
+}
+
+// Longitudes outside -180 to 180 keep the model's value and are named once on stderr.
+TEST_F(GnssCommands, ALongitudeOutsideTheUsualRangeIsKeptWithOneWarning) {
+    const std::vector<std::string> time = {"--time", "2017-01-01T12:00Z", "--f107", "100"};
+    const ProgramRun outside = Run(Join({"point", "--lat", "45", "--lon", "-190"}, time));
+    ASSERT_EQ(outside.exitStatus, 0) << outside.err;
+    EXPECT_EQ(outside.err,
+              "orvane: warning: --lon -190 is outside -180 to 180 degrees: the value is the "
+              "model's continued past the date line, as the window gives it, not that of the same "
+              "meridian 170\n");
+    const ModelInputs inputs{45, -190, 12, 100, 1, 1};
+    EXPECT_EQ(
+        outside.out,
+        FormatResultText(EvaluateTec(testing::RandomCoefficients(11), LocateInputs(inputs)), '.') +
+            "\n");
+    const ProgramRun inside = Run(Join({"point", "--lat", "45", "--lon", "180"}, time));
+    EXPECT_EQ(inside.err, "");
+
+    const std::vector<std::string> sight = {"--azimuth", "200", "--elevation", "30"};
+    const ProgramRun slant = Run(Join(Join({"slant", "--lat", "45", "--lon", "190"}, time), sight));
+    ASSERT_EQ(slant.exitStatus, 0) << slant.err;
+    EXPECT_EQ(slant.err,
+              "orvane: warning: --lon 190 is outside -180 to 180 degrees: the receiver is taken "
+              "on the same meridian -170\n");
+    const ProgramRun same = Run(Join(Join({"slant", "--lat", "45", "--lon", "-170"}, time), sight));
+    EXPECT_NEAR(std::stod(slant.out), std::stod(same.out), 1e-9 * std::stod(same.out) + 1e-300);
+
+    const ProgramRun batch = Run({"batch"},
+                                 "lat,lon,ut,month,day,f107\n45,-190,12,1,1,100\n45,10,12,1,1,100\n"
+                                 "45,530,12,1,1,100\n");
+    EXPECT_EQ(batch.exitStatus, 0);
+    EXPECT_EQ(batch.err,
+              "orvane: warning: 2 rows have a longitude outside -180 to 180 degrees: vertical TEC "
+              "there is the model's value continued past the date line, as the window gives it, "
+              "not that of the same meridian within -180 to 180 (a line of sight is taken from "
+              "that meridian)\n");
+    EXPECT_EQ(Lines(batch.out)[1], "45,-190,12,1,1,100," + Lines(outside.out)[0] + ",");
 }
 
 TEST_F(GnssCommands, CurveWithALineOfSightGivesSlantAndVerticalColumns) {

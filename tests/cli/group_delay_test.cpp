@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cli/errors.h"
 #include "platform/exceptions.h"
@@ -62,6 +63,64 @@ TEST(GroupDelayMetres, IsFortyPointThreeTecOverFrequencySquared) {
     EXPECT_EQ(GroupDelayMetres(10.0L, 1e9L), 40.3L * 10.0L * 1e16L / 1e18L);
     EXPECT_EQ(GroupDelayMetres(0.0L, 1e9L), 0.0L);
     EXPECT_THROW(GroupDelayMetres(1e4930L, 1e3L), EOverflow);
+}
+
+}  // namespace
+}  // namespace orvane::cli
+
+namespace orvane::cli {
+namespace {
+
+TEST(ParseDelayFrequencies, TakesListsAndRepeatsInTheOrderGivenWithAColumnEach) {
+    const struct {
+        std::vector<std::string> texts;
+        std::vector<std::string> names;
+        std::vector<long double> hertz;
+        std::vector<std::string> columns;
+    } cases[] = {
+        {{}, {}, {}, {}},
+        {{"L1"}, {"L1"}, {1575.42e6L}, {"delay_m"}},  // one frequency keeps its column name
+        {{"l1,L5"}, {"L1", "L5"}, {1575.42e6L, 1176.45e6L}, {"delay_L1_m", "delay_L5_m"}},
+        {{"L5", "e5b"}, {"L5", "E5b"}, {1176.45e6L, 1207.14e6L}, {"delay_L5_m", "delay_E5b_m"}},
+        {{"L1,E1", " 400 "},
+         {"L1", "E1", "400MHz"},
+         {1575.42e6L, 1575.42e6L, 400e6L},
+         {"delay_L1_m", "delay_E1_m", "delay_400MHz_m"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<DelayFrequency> frequencies = ParseDelayFrequencies(c.texts);
+        ASSERT_EQ(frequencies.size(), c.names.size());
+        for (std::size_t i = 0; i < frequencies.size(); ++i) {
+            EXPECT_EQ(frequencies[i].name, c.names[i]);
+            EXPECT_EQ(frequencies[i].hertz, c.hertz[i]);
+        }
+        EXPECT_EQ(DelayColumnNames(frequencies), c.columns);
+    }
+}
+
+TEST(ParseDelayFrequencies, RefusesAnEmptyPartAndAFrequencyGivenTwice) {
+    const struct {
+        std::vector<std::string> texts;
+        const char* message;
+    } cases[] = {
+        {{"L1,,L5"},
+         "--delay: '' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a frequency in MHz"},
+        {{"L1,"},
+         "--delay: '' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a frequency in MHz"},
+        {{"L1", "l1"}, "--delay: L1 is given twice"},
+        {{"400,L5,400"}, "--delay: 400MHz is given twice"},
+        {{"L1,1575.42e6"},
+         "--delay: 1575.42e6 MHz is outside 100 MHz to 100 GHz (100 to 100000 MHz), where the "
+         "first-order delay holds"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseDelayFrequencies(c.texts);
+            ADD_FAILURE() << "accepted " << c.texts[0];
+        } catch (const UsageError& error) {
+            EXPECT_EQ(error.Message(), c.message);
+        }
+    }
 }
 
 }  // namespace

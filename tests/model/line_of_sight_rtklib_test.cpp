@@ -1,5 +1,7 @@
 // The line-of-sight geometry against RTKLIB, an independent GNSS library: pierce points and
-// mapping factors against ionppp() and ionmapf(), satellite directions against satazel().
+// mapping factors against ionppp() and ionmapf(), satellite directions against satazel(), ECEF
+// and geodetic positions against pos2ecef() and ecef2pos(), and the whole chain from an ECEF
+// receiver and satellite to the pierce point.
 //
 // RTKLIB's ionppp() puts the receiver on the sphere of radius `re` and takes the ratio
 // re / (re + hion); a receiver at height h below a shell at H is the same geometry as
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "model/line_of_sight.h"
+#include "platform/exceptions.h"
 #include "support/rtklib_reference.h"
 
 namespace orvane {
@@ -271,6 +274,147 @@ TEST(LineOfSightRtklib, DirectionToAFarPointDoesNotOverflow) {
         worst = std::max(worst, separation);
     }
     std::printf("far point: direction within %.3g deg\n", worst);
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Geodetic positions from a mine's depth to GNSS orbits, at the latitudes of the tables above.
+std::vector<GeodeticPosition> GeodeticPositions() {
+    std::vector<GeodeticPosition> positions;
+    for (double lat : kLatitudes)
+        for (double lon : {0.0, 100.0, 179.9, -179.9, -45.0})
+            for (double h : {-4000.0, 0.0, 144.0, 8848.0, 400000.0, 20200000.0, 35786000.0})
+                positions.push_back({lat, lon, h});
+    return positions;
+}
+
+// ECEF to geodetic and back against RTKLIB's pos2ecef() and ecef2pos(). RTKLIB iterates its
+// latitude to 1e-4 m in z, so the comparison goes through its forward transform, which is exact:
+// our GeodeticOfEcef must return the position that pos2ecef() was given.
+TEST(LineOfSightRtklib, EcefAndGeodeticMatchPos2ecefAndEcef2pos) {
+    double worstEcef = 0, worstAngle = 0, worstHeight = 0, worstRtklibHeight = 0;
+    for (const GeodeticPosition& given : GeodeticPositions()) {
+        const double pos[3] = {given.latitudeDeg * kDeg, given.longitudeDeg * kDeg, given.heightM};
+        double theirs[3];
+        pos2ecef(pos, theirs);
+        const std::array<double, 3> ours = EcefOfGeodetic(given);
+        const auto where = ::testing::Message() << given.latitudeDeg << "," << given.longitudeDeg
+                                                << " h " << given.heightM;
+        const double ecefError =
+            std::hypot(ours[0] - theirs[0], ours[1] - theirs[1], ours[2] - theirs[2]);
+        EXPECT_LE(ecefError, 1e-6) << where;
+        worstEcef = std::max(worstEcef, ecefError);
+
+        const GeodeticPosition back = GeodeticOfEcef({theirs[0], theirs[1], theirs[2]});
+        // The longitude is undefined at a pole; the separation on the sphere does not count it.
+        const double angle = SeparationDeg(back.latitudeDeg, back.longitudeDeg, given.latitudeDeg,
+                                           given.longitudeDeg);
+        EXPECT_LE(angle, 1e-11) << where;
+        EXPECT_NEAR(back.heightM, given.heightM, 1e-6) << where;
+        worstAngle = std::max(worstAngle, angle);
+        worstHeight = std::max(worstHeight, std::abs(back.heightM - given.heightM));
+
+        double rtklib[3];
+        ecef2pos(theirs, rtklib);
+        EXPECT_LE(
+            SeparationDeg(back.latitudeDeg, back.longitudeDeg, rtklib[0] / kDeg, rtklib[1] / kDeg),
+            1e-8)
+            << where;
+        EXPECT_NEAR(back.heightM, rtklib[2], 1e-3) << where;
+        worstRtklibHeight = std::max(worstRtklibHeight, std::abs(back.heightM - rtklib[2]));
+    }
+    std::printf(
+        "geodetic to ECEF within %.3g m of pos2ecef; back within %.3g deg and %.3g m of the "
+        "position given (ecef2pos's height within %.3g m)\n",
+        worstEcef, worstAngle, worstHeight, worstRtklibHeight);
+}
+
+TEST(LineOfSightRtklib, GeodeticOfEcefRefusesThePointsWithoutALatitude) {
+    const std::array<double, 3> cases[] = {
+        {0, 0, 0}, {1000, -20000, 3000}, {NAN, 0, 6.4e6}, {0, INFINITY, 0}};
+    for (const auto& ecef : cases) EXPECT_THROW(GeodeticOfEcef(ecef), Exception);
+}
+
+// The whole line of sight from two ECEF positions, a receiver and a satellite, as RTKLIB takes
+// it: ecef2pos() for the receiver, satazel() for the direction, ionppp() for the pierce point
+// and the factor. Ours: GeodeticOfEcef, DirectionToSatellite and PierceShell.
+TEST(LineOfSightRtklib, EcefReceiverAndSatelliteGiveRtklibsDirectionAndPiercePoint) {
+    struct Station {
+        const char* name;
+        std::array<double, 3> ecef;
+    };
+    // IGS stations' approximate ECEF positions (a receiver at a pole is compared above).
+    const Station stations[] = {
+        {"POTS", {3800689.6, 882077.4, 5028791.3}},
+        {"WTZR", {4075580.4, 931853.9, 4801568.2}},
+        {"ALIC", {-4052052.0, 4212836.0, -2545105.0}},
+        {"KOKB", {-5543838.0, -2054587.0, 2387810.0}},
+        {"MCM4", {-1311703.0, 311815.0, -6213255.0}},
+        {"NYAL", {1202434.0, 252632.0, 6237772.0}},
+        {"THU2", {538094.0, -1389069.0, 6180992.0}},
+        {"BRAZ", {4115014.0, -4550641.0, -1741444.0}},
+    };
+    // Satellites on GPS, Galileo, geostationary and low orbits, in many directions.
+    std::vector<std::array<double, 3>> satellites;
+    for (const double radius : {26560e3, 29600e3, 42164e3, 7000e3}) {
+        for (double lat = -80; lat <= 80; lat += 20) {
+            for (double lon = -180; lon < 180; lon += 30) {
+                const auto unit = UnitVector(lat, lon);
+                satellites.push_back({radius * unit[0], radius * unit[1], radius * unit[2]});
+            }
+        }
+    }
+    const ShellModel shell = DefaultShell(MappingFunction::kSingleLayer);
+    double worstDirection = 0, worstPierce = 0, worstFactor = 0;
+    int compared = 0;
+    for (const Station& station : stations) {
+        double pos[3];
+        ecef2pos(station.ecef.data(), pos);
+        const GeodeticPosition receiver = GeodeticOfEcef(station.ecef);
+        for (const auto& satellite : satellites) {
+            double e[3];
+            for (int i = 0; i < 3; ++i) e[i] = satellite[i] - station.ecef[i];
+            const double norm = std::hypot(e[0], e[1], e[2]);
+            for (double& c : e) c /= norm;
+            double azel[2];
+            satazel(pos, e, azel);
+            const SatelliteDirection ours = DirectionToSatellite(
+                receiver.latitudeDeg, receiver.longitudeDeg, receiver.heightM, satellite);
+            const auto where = ::testing::Message() << station.name << " satellite " << satellite[0]
+                                                    << "," << satellite[1] << "," << satellite[2];
+            const double direction =
+                SeparationDeg(ours.elevationDeg, ours.azimuthDeg, azel[1] / kDeg, azel[0] / kDeg);
+            EXPECT_LE(direction, kDirectionToleranceDeg) << where;
+            worstDirection = std::max(worstDirection, direction);
+            if (ours.elevationDeg < 0) continue;  // below the horizon: no pierce point
+
+            const PiercePoint pierce =
+                PierceShell({receiver.latitudeDeg, receiver.longitudeDeg, receiver.heightM,
+                             ours.azimuthDeg, ours.elevationDeg},
+                            shell);
+            const double h = receiver.heightM / 1000.0;
+            double posp[3];
+            const double factor =
+                ionppp(pos, azel, kShellEarthRadiusKm + h, shell.shellHeightKm - h, posp);
+            const double separation = SeparationDeg(pierce.latitudeDeg, pierce.longitudeDeg,
+                                                    posp[0] / kDeg, posp[1] / kDeg);
+            EXPECT_LE(separation, kPierceToleranceDeg * 10) << where;
+            const double relative = std::abs(pierce.mappingFactor - factor) / factor;
+            EXPECT_LE(relative, kMappingRelativeTolerance * 100) << where;
+            worstPierce = std::max(worstPierce, separation);
+            worstFactor = std::max(worstFactor, relative);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    std::printf(
+        "ECEF receivers and satellites: direction within %.3g deg of satazel; %d pierce points "
+        "within %.3g deg of ionppp, factors within %.3g relative\n",
+        worstDirection, compared, worstPierce, worstFactor);
 }
 
 }  // namespace
