@@ -6,7 +6,8 @@
 #   ORVANE_BENCH_REPETITIONS  repetitions of each benchmark (default 5)
 #   ORVANE_BENCH_FILTER       regular expression of the benchmarks to run (default: all)
 #   ORVANE_BENCH_PROGRAMS     the programs to run, by name (default: all, e.g. "grid_bench";
-#                             "batch_threads" is the whole-process batch run, bench/batch_threads.sh)
+#                             "batch_threads" is the whole-process batch run, bench/batch_threads.sh;
+#                             "satellite_day" a day of satellites in ECEF, bench/satellite_day.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,11 @@ done
 if [ -z "${ORVANE_BENCH_PROGRAMS:-}" ] || [[ " $programs " == *" batch_threads "* ]]; then
     echo "== batch_threads"
     bash bench/batch_threads.sh build/release
+fi
+# A receiver's day of L1 and L5 delays to 32 satellites in ECEF, as one `orvane batch` process.
+if [ -z "${ORVANE_BENCH_PROGRAMS:-}" ] || [[ " $programs " == *" satellite_day "* ]]; then
+    echo "== satellite_day"
+    bash bench/satellite_day.sh build/release
 fi
 echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 if [ -d build/release/python/orvane ]; then
