@@ -56,8 +56,7 @@ std::array<double, 3> EcefPositionM(const std::array<double, 3>& given, Position
                  : ""));
     }
     if (!(radius <= kFarthestPositionM)) {
-        throw Exception(where + ", beyond " + Text(kFarthestPositionM / kMetresPerKm) +
-                        " km" +
+        throw Exception(where + ", beyond " + Text(kFarthestPositionM / kMetresPerKm) + " km" +
                         (unit == PositionUnit::kKilometre
                              ? ": --position-unit km takes the coordinates in kilometres; for "
                                "metres leave it out"
@@ -94,10 +93,10 @@ std::array<double, 3> EcefOption(std::string_view option, const std::string& tex
                          "--position-unit km)");
     }
     try {
-        return EcefPositionM({ReadCoordinateField(option, parts[0]),
-                              ReadCoordinateField(option, parts[1]),
-                              ReadCoordinateField(option, parts[2])},
-                             unit, what);
+        return EcefPositionM(
+            {ReadCoordinateField(option, parts[0]), ReadCoordinateField(option, parts[1]),
+             ReadCoordinateField(option, parts[2])},
+            unit, what);
     } catch (const UsageError&) {
         throw;
     } catch (const Exception& error) {

@@ -36,8 +36,7 @@ Horizon ReadHorizonOptions(const HorizonOptionTexts& texts) {
     if (!texts.minElevation) return horizon;
     const float degrees = FloatOption("--min-elevation", *texts.minElevation);
     if (!(degrees >= 0 && degrees <= 90)) {
-        throw UsageError("--min-elevation: " + *texts.minElevation +
-                         " is outside 0 to 90 degrees");
+        throw UsageError("--min-elevation: " + *texts.minElevation + " is outside 0 to 90 degrees");
     }
     horizon.minElevationDeg = degrees;
     return horizon;

@@ -20,9 +20,9 @@ void AddPlaceOptions(CLI::App& command, PlaceOptionTexts& texts, bool required) 
         command
             .add_option("--lon", texts.longitude,
                         "longitude in degrees, east positive (-180 to 180; accepted: above -210 "
-                        "and below 540, with a warning on stderr: outside -180 to 180 the model's "
-                        "value continues past the date line, as in the window, and is not that "
-                        "of the same meridian)")
+                        "and below 540); outside -180 to 180 with a warning on stderr: the "
+                        "model's value continues past the date line, as in the window, and is "
+                        "not that of the same meridian")
             ->required(required)
             ->type_name("DEG");
 }

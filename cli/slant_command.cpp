@@ -50,7 +50,7 @@ constexpr const char* kSlantExamples = R"(Examples:
   orvane slant --lat 45 --lon 50 --azimuth 120 --elevation 20 --time 2017-01-01T12:00Z
   orvane slant --lat 45 --lon 50 --azimuth 120 --elevation 20 --date 2017-01-01 --ut 12 --f107 150 --delay L1
   orvane slant --lat 45 --lon 50 --height 200 --satellite 15000000,20000000,12000000 --time 2017-01-01T12:00Z --mapping mslm
-  orvane slant --receiver-ecef 3800000,880000,5030000 --satellite 15000,20000,12000 --position-unit km --time 2017-01-01T12:00Z --delay L1,L5 --with pierce,vtec,mapping,elevation,azimuth
+  orvane slant --receiver-ecef 3800.69,882.08,5028.79 --satellite 15600,7540,20140 --position-unit km --time 2017-01-01T12:00Z --delay L1,L5 --with pierce,vtec,mapping,elevation,azimuth
 Prints the slant TEC in TECU on one line; with --delay, the group delay in metres on the next
 (one line for each frequency, in the order given); with --sigma, the one-sigma uncertainty of the
 slant TEC in TECU (the mapping factor times that of the vertical TEC at the pierce point) on the
