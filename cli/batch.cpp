@@ -177,12 +177,13 @@ public:
             values.push_back(FloatText(inputs.f107));
             values.push_back(f107.token);
         }
-        values.push_back(FormatResultText(tec, kDecimalSeparator));
+        values.push_back(FormatResultText(tec, kDecimalSeparator, settings_.digits));
         if (settings_.frequencyHz) {
-            values.push_back(
-                FormatResultText(GroupDelayMetres(tec, *settings_.frequencyHz), kDecimalSeparator));
+            values.push_back(FormatResultText(GroupDelayMetres(tec, *settings_.frequencyHz),
+                                              kDecimalSeparator, settings_.digits));
         }
-        if (settings_.sigma) values.push_back(FormatResultText(sigma, kDecimalSeparator));
+        if (settings_.sigma)
+            values.push_back(FormatResultText(sigma, kDecimalSeparator, settings_.digits));
         return values;
     }
 

@@ -14,6 +14,7 @@
 
 #include "model/coefficients.h"
 #include "model/line_of_sight.h"
+#include "platform/number_text.h"
 
 namespace orvane::cli {
 
@@ -30,6 +31,7 @@ inline constexpr std::size_t kBatchPieceBytes = std::size_t{1} << 18;
 
 struct BatchSettings {
     std::optional<long double> frequencyHz;  // adds the delay_m column
+    int digits = kResultTextDigits;          // significant digits of the results written
     bool sigma = false;  // adds the tec_sigma (stec_sigma) column: the one-sigma uncertainty
     F107Source* f107 = nullptr;  // F10.7 of rows with a time and no f107; none: such rows fail
     ShellModel shell;            // for the azimuth and elevation columns

@@ -29,6 +29,7 @@ struct BatchOptions {
     F107OptionTexts f107;
     ShellOptionTexts shell;
     std::optional<std::string> threads;
+    std::optional<std::string> digits;
 };
 
 constexpr const char* kBatchExamples =
@@ -78,6 +79,7 @@ void RunBatchCommand(const BatchOptions& options) {
         throw UsageError("the output file '" + options.output + "' is the input file");
     }
     const unsigned threads = ThreadsOptionValue(options.threads);
+    const int digits = DigitsOptionValue(options.digits);
     const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
     InputFile input(options.input);
     // Failed rows are part of the output; an input that stops the run leaves no output file.
@@ -89,6 +91,7 @@ void RunBatchCommand(const BatchOptions& options) {
     settings.f107 = &f107;
     settings.shell = ReadShellOptions(options.shell);
     settings.threads = threads;
+    settings.digits = digits;
     const BatchSummary summary = RunBatchReading(input, output.Stream(), coefficients, settings);
     if (input.Stream().bad()) throw Exception("cannot read " + InputName(options.input));
     output.Commit();
@@ -111,6 +114,7 @@ void AddBatchCommand(CLI::App& app) {
     AddOutputOption(*command, options->output, "CSV output");
     AddDelayOption(*command, options->delay);
     AddSigmaOption(*command, options->sigma);
+    AddDigitsOption(*command, options->digits);
     command
         ->add_option("--f107-kind", options->f107.kind,
                      "which value of the F10.7 table rows without f107 take: 81day (default, the "

@@ -36,7 +36,7 @@ struct CompareOptions {
     std::vector<std::string> files;
     std::string coefficientFile = kCoefficientFileName;
     std::string maxLatitude = "70";
-    std::optional<std::string> from, to, pngDir, threads;
+    std::optional<std::string> from, to, pngDir, threads, digits;
     F107OptionTexts f107;
     std::string format = "text";
     std::string output;
@@ -134,6 +134,9 @@ std::string TablesText(const std::string& format, std::span<const ComparisonTabl
 
 void RunCompare(const CompareOptions& options) {
     const unsigned threads = ThreadsOptionValue(options.threads);
+    const int digits = DigitsOptionValue(options.digits);
+    if (options.digits && options.output.empty())
+        throw UsageError("--digits is for the numbers of the nodes' CSV: give --output FILE");
     const formats::IonexSelection selection = Selection(options);
     CheckOutputs(options);
     MapPicture style;
@@ -160,7 +163,7 @@ void RunCompare(const CompareOptions& options) {
     f107.WriteNotes();
 
     if (nodes) {
-        WriteComparisonNodes(nodes->Stream(), comparisons, threads);
+        WriteComparisonNodes(nodes->Stream(), comparisons, threads, digits);
         nodes->Commit();
     }
     const ComparisonSettings settings{options.coefficientFile, selection.maxLatitude,
@@ -204,6 +207,7 @@ void AddCompareCommand(CLI::App& app) {
     AddMapPictureOptions(*command, options->picture);
     AddCoefficientsOption(*command, options->coefficientFile);
     AddThreadsOption(*command, options->threads);
+    AddDigitsOption(*command, options->digits);
     command->footer(kCompareExamples);
     command->callback([options] { RunCompare(*options); });
 }

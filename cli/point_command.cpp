@@ -28,6 +28,7 @@ struct PointOptions {
     std::string coefficientFile = kCoefficientFileName;
     std::optional<std::string> delay;
     bool sigma = false;
+    std::optional<std::string> digits;
 };
 
 constexpr const char* kPointExamples = R"(Examples:
@@ -50,14 +51,17 @@ void RunPoint(const PointOptions& options) {
         options.delay ? std::optional(ParseDelayFrequency(*options.delay)) : std::nullopt;
     if (choice.Described()) std::cerr << "orvane: " << F107Note(choice, inputs.f107) << '\n';
 
+    const int digits = DigitsOptionValue(options.digits);
     const long double tec = ComputeTec(inputs, options.coefficientFile);
-    std::string text = FormatResultText(tec, kDecimalSeparator) + '\n';
-    if (frequency)
-        text += FormatResultText(GroupDelayMetres(tec, *frequency), kDecimalSeparator) + '\n';
+    std::string text = FormatResultText(tec, kDecimalSeparator, digits) + '\n';
+    if (frequency) {
+        text +=
+            FormatResultText(GroupDelayMetres(tec, *frequency), kDecimalSeparator, digits) + '\n';
+    }
     if (options.sigma) {
         text += FormatResultText(
                     TecSigma(tec, inputs.f107, inputs.latitude, choice.effective.has_value()),
-                    kDecimalSeparator) +
+                    kDecimalSeparator, digits) +
                 '\n';
     }
     AtomicOutputFile output("");  // standard output, with write errors reported
@@ -77,6 +81,7 @@ void AddPointCommand(CLI::App& app) {
     AddCoefficientsOption(*command, options->coefficientFile);
     AddDelayOption(*command, options->delay);
     AddSigmaOption(*command, options->sigma);
+    AddDigitsOption(*command, options->digits);
     command->footer(kPointExamples);
     command->callback([options] { RunPoint(*options); });
 }

@@ -35,6 +35,7 @@ struct SlantOptions {
     std::string coefficientFile = kCoefficientFileName;
     std::optional<std::string> delay;
     bool sigma = false;
+    std::optional<std::string> digits;
 };
 
 constexpr const char* kSlantExamples = R"(Examples:
@@ -67,13 +68,16 @@ void RunSlant(const SlantOptions& options) {
     const SlantTecValues values =
         EvaluateSlantTec(LoadCoefficients(options.coefficientFile), pierce, inputs);
     const long double stec = values.slant;
-    std::string text = FormatResultText(stec, kDecimalSeparator) + '\n';
-    if (options.delay)
-        text += FormatResultText(GroupDelayMetres(stec, frequency), kDecimalSeparator) + '\n';
+    const int digits = DigitsOptionValue(options.digits);
+    std::string text = FormatResultText(stec, kDecimalSeparator, digits) + '\n';
+    if (options.delay) {
+        text +=
+            FormatResultText(GroupDelayMetres(stec, frequency), kDecimalSeparator, digits) + '\n';
+    }
     if (options.sigma) {
         text += FormatResultText(
                     SlantTecSigma(values, pierce, inputs.f107, choice.effective.has_value()),
-                    kDecimalSeparator) +
+                    kDecimalSeparator, digits) +
                 '\n';
     }
     AtomicOutputFile output("");  // standard output, with write errors reported
@@ -95,6 +99,7 @@ void AddSlantCommand(CLI::App& app) {
     AddCoefficientsOption(*command, options->coefficientFile);
     AddDelayOption(*command, options->delay);
     AddSigmaOption(*command, options->sigma);
+    AddDigitsOption(*command, options->digits);
     command->footer(kSlantExamples);
     command->callback([options] { RunSlant(*options); });
 }

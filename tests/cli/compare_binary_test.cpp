@@ -24,6 +24,7 @@
 #include "formats/iso_time.h"
 #include "model/coefficients.h"
 #include "model/tec_model.h"
+#include "platform/number_text.h"
 #include "program_text.h"
 #include "run_program.h"
 #include "support/coefficient_fixture.h"
@@ -443,6 +444,33 @@ TEST_F(Compare, JsonHoldsEveryTableWithItsF107) {
     EXPECT_FALSE(f107[0].contains("what"));
 }
 
+// --digits rounds the TEC columns of the nodes' file alone: time, lat and lon as without it.
+TEST_F(Compare, DigitsRoundTheTecOfTheNodes) {
+    ASSERT_EQ(Run({kEsa, "--output", "full.csv"}).exitStatus, 0);
+    const ProgramRun run = Run({kEsa, "--output", "short.csv", "--digits", "3"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> full = Lines(ReadText(directory_ / "full.csv"));
+    const std::vector<std::string> rounded = Lines(ReadText(directory_ / "short.csv"));
+    ASSERT_EQ(rounded.size(), full.size());
+    EXPECT_EQ(rounded[0], full[0]);
+    std::size_t shortened = 0;
+    for (std::size_t i = 1; i < full.size(); ++i) {
+        const std::vector<std::string> f = Fields(full[i]), r = Fields(rounded[i]);
+        ASSERT_EQ(r.size(), f.size()) << rounded[i];
+        for (std::size_t column = 0; column < 3; ++column) EXPECT_EQ(r[column], f[column]);
+        for (std::size_t column = 3; column < f.size(); ++column) {
+            if (f[column].empty()) {
+                EXPECT_EQ(r[column], "");
+                continue;
+            }
+            const long double value = ParseFloatText(f[column], '.');
+            EXPECT_EQ(r[column], FormatResultText(value, '.', 3)) << full[i];
+            shortened += r[column] != f[column];
+        }
+    }
+    EXPECT_GT(shortened, full.size());  // the model's values have more than 3 digits
+}
+
 TEST_F(Compare, TablesAreTheSameOnAnyNumberOfThreads) {
     const ProgramRun one =
         Run({kEsa, kCode, "--format", "csv", "--threads", "1", "--output", "one.csv"});
@@ -638,6 +666,8 @@ TEST_F(CompareFixtures, ErrorsAreNamed) {
          1,
          "cannot write output file 'no-such-folder/nodes.csv'"},
         {{kEsa, "--threads", "0"}, 2, "--threads"},
+        {{kEsa, "--digits", "4"}, 2, "--digits is for the numbers of the nodes' CSV"},
+        {{kEsa, "--output", "nodes.csv", "--digits", "18"}, 2, "--digits: '18'"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = Run(c.arguments);
