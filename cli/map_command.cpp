@@ -189,7 +189,7 @@ void RunMap(const MapOptions& options) {
     } else {
         const TecGridEvaluator grid(coefficients, lats, lons, date.month, date.day, f107);
         {
-            Progress progress("map");
+            Progress progress("map", "tiles");
             tec = grid.EvaluateAt(ut, threads, [&](std::size_t done, std::size_t total) {
                 progress.Update(done, total);
             });
