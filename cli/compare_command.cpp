@@ -126,8 +126,8 @@ private:
 };
 
 std::string TablesText(const std::string& format, std::span<const ComparisonTable> files,
-                       const ComparisonTable& all, const ComparisonSettings& settings) {
-    if (format == "csv") return ComparisonCsv(files, all);
+                       const ComparisonTable& all, const ComparisonSettings& settings, int digits) {
+    if (format == "csv") return ComparisonCsv(files, all, digits);
     if (format == "json") return ComparisonJson(files, all, settings);
     return ComparisonText(files, all, settings);
 }
@@ -135,8 +135,8 @@ std::string TablesText(const std::string& format, std::span<const ComparisonTabl
 void RunCompare(const CompareOptions& options) {
     const unsigned threads = ThreadsOptionValue(options.threads);
     const int digits = DigitsOptionValue(options.digits);
-    if (options.digits && options.output.empty())
-        throw UsageError("--digits is for the numbers of the nodes' CSV: give --output FILE");
+    if (options.digits && options.output.empty() && options.format != "csv")
+        throw UsageError("--digits is for the numbers of --format csv and of the nodes' --output");
     const formats::IonexSelection selection = Selection(options);
     CheckOutputs(options);
     MapPicture style;
@@ -169,7 +169,7 @@ void RunCompare(const CompareOptions& options) {
     const ComparisonSettings settings{options.coefficientFile, selection.maxLatitude,
                                       selection.from, selection.to};
     AtomicOutputFile out("");  // standard output, with write errors reported
-    out.Stream() << TablesText(options.format, tables, all, settings);
+    out.Stream() << TablesText(options.format, tables, all, settings, digits);
     out.Commit();
     if (options.pngDir) DrawDifferencePictures(comparisons, *options.pngDir, style);
 }

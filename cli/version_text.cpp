@@ -32,7 +32,8 @@ std::string CoefficientFileLine() {
 std::string F107TablesLine() {
     try {
         std::string text;
-        for (const std::filesystem::path& table : LocateF107Tables(std::nullopt, kCoefficientFileName))
+        for (const std::filesystem::path& table :
+             LocateF107Tables(std::nullopt, kCoefficientFileName))
             text += (text.empty() ? "" : ", then ") + AbsoluteText(table);
         return "F10.7 tables: " + text;
     } catch (const F107TableUnavailable& error) {

@@ -39,8 +39,8 @@ struct DigitsCase {
 const std::vector<std::string> kAt = {"--lat", "45", "--lon", "50"};
 
 std::vector<DigitsCase> Cases() {
-    const std::vector<std::string> time = {"--date", "2026-03-21", "--ut", "13.75", "--f107",
-                                           "125.3"};
+    const std::vector<std::string> time = {"--date", "2026-03-21", "--ut",
+                                           "13.75",  "--f107",     "125.3"};
     return {
         {"point", Join(Join(Join({"point"}, kAt), time), {"--delay", "L1", "--sigma"}), "", {}},
         {"slant",
@@ -53,14 +53,10 @@ std::vector<DigitsCase> Cases() {
          "lat,lon,ut,month,day,f107,name\n45,50,13.75,3,4,125.3,a\n-33.9,18.4,0.5,12,21,70,b\n"
          "12.5,-170,23.99,7,1,250,c\n",
          {"tec", "delay_m", "tec_sigma"}},
-        {"map",
-         Join({"map", "--lat-step", "30", "--lon-step", "90"}, time),
-         "",
-         {"tec"}},
+        {"map", Join({"map", "--lat-step", "30", "--lon-step", "90"}, time), "", {"tec"}},
         {"curve",
-         Join(Join({"curve"}, kAt),
-              {"--date", "2026-03-21", "--f107", "150", "--elevation", "20", "--azimuth", "120",
-               "--delay", "L1", "--local-time"}),
+         Join(Join({"curve"}, kAt), {"--date", "2026-03-21", "--f107", "150", "--elevation", "20",
+                                     "--azimuth", "120", "--delay", "L1", "--local-time"}),
          "",
          {"tec", "stec", "delay_m", "slant_delay_m"}},
     };
@@ -127,8 +123,8 @@ TEST_F(DigitsOption, WritesTheResultsWithThatManyDigitsAndEveryOtherFieldAsBefor
             ASSERT_EQ(lines.size(), full.size()) << c.name;
             if (c.resultColumns.empty()) {
                 for (std::size_t i = 0; i < lines.size(); ++i)
-                    ExpectRounded(lines[i], full[i], digits, std::string(c.name) + " line " +
-                                                                 std::to_string(i + 1));
+                    ExpectRounded(lines[i], full[i], digits,
+                                  std::string(c.name) + " line " + std::to_string(i + 1));
                 continue;
             }
             ASSERT_FALSE(lines.empty()) << c.name;
@@ -142,8 +138,8 @@ TEST_F(DigitsOption, WritesTheResultsWithThatManyDigitsAndEveryOtherFieldAsBefor
                 ASSERT_EQ(fields.size(), header.size()) << c.name << ": " << lines[i];
                 for (std::size_t f = 0; f < header.size(); ++f) {
                     const std::string where = std::string(c.name) + " row " + std::to_string(i) +
-                                              " " + header[f] + " with " +
-                                              std::to_string(digits) + " digits";
+                                              " " + header[f] + " with " + std::to_string(digits) +
+                                              " digits";
                     if (c.resultColumns.contains(header[f]))
                         ExpectRounded(fields[f], fullFields[f], digits, where);
                     else

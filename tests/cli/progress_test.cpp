@@ -39,13 +39,13 @@ TEST(ProgressText, NamesTheUnitAndEstimatesFromTheRateSoFar) {
         double elapsed;
         const char* line;
     } cases[] = {
-        {0, 25, 0, "ionex: 0 of 25 maps (0%)"},                    // nothing to estimate from
+        {0, 25, 0, "ionex: 0 of 25 maps (0%)"},  // nothing to estimate from
         {0, 25, 3, "ionex: 0 of 25 maps (0%)"},
         {5, 25, 2, "ionex: 5 of 25 maps (20%), about 8 s left"},  // 2 s for 5: 8 s for 20
         {24, 25, 48, "ionex: 24 of 25 maps (96%), about 2 s left"},
-        {1, 3, 0, "ionex: 1 of 3 maps (33%)"},                     // no time has passed
-        {5, 25, 0.9, "ionex: 5 of 25 maps (20%)"},                 // too soon to tell
-        {25, 25, 50, "ionex: 25 of 25 maps (100%)"},               // done
+        {1, 3, 0, "ionex: 1 of 3 maps (33%)"},        // no time has passed
+        {5, 25, 0.9, "ionex: 5 of 25 maps (20%)"},    // too soon to tell
+        {25, 25, 50, "ionex: 25 of 25 maps (100%)"},  // done
         {1, 1000, 10, "ionex: 1 of 1000 maps (0%), about 2 h 47 min left"},
     };
     for (const auto& c : cases) {

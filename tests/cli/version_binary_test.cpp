@@ -62,9 +62,9 @@ TEST(Version, OrvaneNamesTheDataItWouldUse) {
     std::filesystem::copy_file(std::filesystem::path(ORVANE_TEST_DATA_DIR) / "f107_daily.csv.gz",
                                folder / "f107_daily.csv.gz");
     const ProgramRun beside = testing::RunProgram(ORVANE_BINARY, {"--version"}, folder);
-    EXPECT_EQ(beside.out, "orvane " + kVersion + "\ncoefficient file: " +
-                              (folder / "aio.bin").string() + "\nF10.7 tables: " +
-                              (folder / "f107_daily.csv.gz").string() + "\n");
+    EXPECT_EQ(beside.out, "orvane " + kVersion +
+                              "\ncoefficient file: " + (folder / "aio.bin").string() +
+                              "\nF10.7 tables: " + (folder / "f107_daily.csv.gz").string() + "\n");
 }
 
 }  // namespace
