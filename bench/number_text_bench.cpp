@@ -1,5 +1,6 @@
 // Cost of one result text: FormatResultText against the reference formatting it replaced (the C
-// library's "%.17Le" conversion), per value, on the same values side by side. Run with
+// library's "%.17Le" conversion), and with six digits in place of 15, per value, on the same
+// values side by side. Run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=N (scripts/bench.sh does)
 // so that the two take turns and the machine's load falls on both alike.
 #include <benchmark/benchmark.h>
@@ -65,7 +66,15 @@ void BM_FormatResultText(benchmark::State& state) {
 void BM_ReferenceFormatResultText(benchmark::State& state) {
     FormatEach<orvane::testing::ReferenceFormatResultText>(state);
 }
+// Another count of digits (--digits) goes through the 18-digit conversion of the C++ library.
+std::string SixDigits(long double value, char separator) {
+    return orvane::FormatResultText(value, separator, 6);
+}
+void BM_FormatResultTextSixDigits(benchmark::State& state) {
+    FormatEach<SixDigits>(state);
+}
 BENCHMARK(BM_FormatResultText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FormatResultTextSixDigits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceFormatResultText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -314,13 +314,14 @@ public:
             values.push_back(FloatText(inputs.f107));
             values.push_back(f107.token);
         }
-        values.push_back(FormatResultText(tec, kDecimalSeparator));
+        values.push_back(FormatResultText(tec, kDecimalSeparator, settings_.digits));
         for (const DelayFrequency& delay : settings_.delays) {
-            values.push_back(
-                FormatResultText(GroupDelayMetres(tec, delay.hertz), kDecimalSeparator));
+            values.push_back(FormatResultText(GroupDelayMetres(tec, delay.hertz),
+                                              kDecimalSeparator, settings_.digits));
         }
-        if (settings_.sigma) values.push_back(FormatResultText(sigma, kDecimalSeparator));
-        settings_.with.AppendValues(values, sight);
+        if (settings_.sigma)
+            values.push_back(FormatResultText(sigma, kDecimalSeparator, settings_.digits));
+        settings_.with.AppendValues(values, sight, settings_.digits);
         return values;
     }
 

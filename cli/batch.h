@@ -20,6 +20,7 @@
 #include "cli/sight_columns.h"
 #include "model/coefficients.h"
 #include "model/line_of_sight.h"
+#include "platform/number_text.h"
 
 namespace orvane::cli {
 
@@ -45,6 +46,7 @@ inline constexpr std::size_t kBatchPieceBytes = std::size_t{1} << 18;
 
 struct BatchSettings {
     std::vector<DelayFrequency> delays;  // a delay column each (delay_m for a single one)
+    int digits = kResultTextDigits;      // significant digits of the results written
     bool sigma = false;  // adds the tec_sigma (stec_sigma) column: the one-sigma uncertainty
     F107Source* f107 = nullptr;  // F10.7 of rows with a time and no f107; none: such rows fail
     ShellModel shell;            // for the azimuth and elevation columns

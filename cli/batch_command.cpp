@@ -40,6 +40,7 @@ struct BatchOptions {
     std::optional<std::string> positionUnit;
     HorizonOptionTexts horizon;
     std::vector<std::string> with;
+    std::optional<std::string> digits;
 };
 
 constexpr const char* kBatchExamples =
@@ -123,6 +124,7 @@ void RunBatchCommand(const BatchOptions& options) {
     }
     const unsigned threads = ThreadsOptionValue(options.threads);
     BatchSettings settings;
+    settings.digits = DigitsOptionValue(options.digits);
     settings.positionUnit = ReadPositionUnit(options.positionUnit);
     settings.station = ReadFixedStation(options, settings.positionUnit);
     settings.horizon = ReadHorizonOptions(options.horizon);
@@ -137,6 +139,7 @@ void RunBatchCommand(const BatchOptions& options) {
     settings.f107 = &f107;
     settings.shell = ReadShellOptions(options.shell);
     settings.threads = threads;
+    settings.digits = digits;
     const BatchSummary summary = RunBatchReading(input, output.Stream(), coefficients, settings);
     if (input.Stream().bad()) throw Exception("cannot read " + InputName(options.input));
     output.Commit();
@@ -167,6 +170,7 @@ void AddBatchCommand(CLI::App& app) {
     AddOutputOption(*command, options->output, "CSV output");
     AddDelaysOption(*command, options->delays);
     AddSigmaOption(*command, options->sigma);
+    AddDigitsOption(*command, options->digits);
     command
         ->add_option("--f107-kind", options->f107.kind,
                      "which value of the F10.7 table rows without f107 take: 81day (default, the "

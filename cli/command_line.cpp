@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/errors.h"
 #include "cli/missing_values.h"
+#include "cli/version_text.h"
 
 namespace orvane::cli {
 
@@ -101,6 +102,9 @@ int RunCommandLine(int argc, const char* const* argv) {
     try {
         CLI::App app(kDescription, "orvane");
         RegisterCommandOf(app, argc, argv);
+        app.set_version_flag("--version", OrvaneVersionText,
+                             "the version, and the coefficient file and F10.7 tables used when "
+                             "no option names them");
         app.require_subcommand(0, 1);  // one command a run: a second name is a mistake, not a chain
         const std::vector<std::string> arguments = SplitEmptyOptionValues(argc, argv);
         std::vector<const char*> pointers;

@@ -36,7 +36,7 @@ struct CompareOptions {
     std::vector<std::string> files;
     std::string coefficientFile = kCoefficientFileName;
     std::string maxLatitude = "70";
-    std::optional<std::string> from, to, pngDir, threads;
+    std::optional<std::string> from, to, pngDir, threads, digits;
     F107OptionTexts f107;
     std::string format = "text";
     std::string output;
@@ -126,14 +126,17 @@ private:
 };
 
 std::string TablesText(const std::string& format, std::span<const ComparisonTable> files,
-                       const ComparisonTable& all, const ComparisonSettings& settings) {
-    if (format == "csv") return ComparisonCsv(files, all);
+                       const ComparisonTable& all, const ComparisonSettings& settings, int digits) {
+    if (format == "csv") return ComparisonCsv(files, all, digits);
     if (format == "json") return ComparisonJson(files, all, settings);
     return ComparisonText(files, all, settings);
 }
 
 void RunCompare(const CompareOptions& options) {
     const unsigned threads = ThreadsOptionValue(options.threads);
+    const int digits = DigitsOptionValue(options.digits);
+    if (options.digits && options.output.empty() && options.format != "csv")
+        throw UsageError("--digits is for the numbers of --format csv and of the nodes' --output");
     const formats::IonexSelection selection = Selection(options);
     CheckOutputs(options);
     MapPicture style;
@@ -160,13 +163,13 @@ void RunCompare(const CompareOptions& options) {
     f107.WriteNotes();
 
     if (nodes) {
-        WriteComparisonNodes(nodes->Stream(), comparisons, threads);
+        WriteComparisonNodes(nodes->Stream(), comparisons, threads, digits);
         nodes->Commit();
     }
     const ComparisonSettings settings{options.coefficientFile, selection.maxLatitude,
                                       selection.from, selection.to};
     AtomicOutputFile out("");  // standard output, with write errors reported
-    out.Stream() << TablesText(options.format, tables, all, settings);
+    out.Stream() << TablesText(options.format, tables, all, settings, digits);
     out.Commit();
     if (options.pngDir) DrawDifferencePictures(comparisons, *options.pngDir, style);
 }
@@ -204,6 +207,7 @@ void AddCompareCommand(CLI::App& app) {
     AddMapPictureOptions(*command, options->picture);
     AddCoefficientsOption(*command, options->coefficientFile);
     AddThreadsOption(*command, options->threads);
+    AddDigitsOption(*command, options->digits);
     command->footer(kCompareExamples);
     command->callback([options] { RunCompare(*options); });
 }

@@ -17,6 +17,7 @@ namespace {
 struct NodeColumns {
     bool rms = false;
     bool file = false;
+    int digits = kResultTextDigits;  // of the TEC columns
 };
 
 std::string MapRows(const FileComparison& comparison, const MapComparison& map,
@@ -36,11 +37,12 @@ std::string MapRows(const FileComparison& comparison, const MapComparison& map,
             if (std::isnan(observed)) continue;
             const double model = map.model[node];
             text += time + latitude + TecText(comparison.longitudes[column]) + ',' +
-                    TecText(observed) + ',' + TecText(model) + ',' + TecText(model - observed);
+                    TecText(observed, columns.digits) + ',' + TecText(model, columns.digits) + ',' +
+                    TecText(model - observed, columns.digits);
             if (columns.rms) {
                 text += ',';
                 if (!map.observedRms.empty() && !std::isnan(map.observedRms[node]))
-                    text += TecText(map.observedRms[node]);
+                    text += TecText(map.observedRms[node], columns.digits);
             }
             text += file + '\n';
         }
@@ -51,8 +53,9 @@ std::string MapRows(const FileComparison& comparison, const MapComparison& map,
 }  // namespace
 
 void WriteComparisonNodes(std::ostream& out, std::span<const FileComparison> comparisons,
-                          unsigned threads) {
+                          unsigned threads, int digits) {
     NodeColumns columns;
+    columns.digits = digits;
     columns.file = comparisons.size() > 1;
     columns.rms = std::any_of(comparisons.begin(), comparisons.end(), [](const auto& c) {
         return !c.maps.empty() && !c.maps.front().observedRms.empty();

@@ -9,12 +9,13 @@
 #include <span>
 
 #include "cli/ionex_comparison.h"
+#include "platform/number_text.h"
 
 namespace orvane::cli {
 
 // Writes the CSV; the rows of each map are formatted on the thread pool (`threads` as for
-// RunJobs) and written in order.
+// RunJobs) and written in order, the TEC columns with `digits` significant digits.
 void WriteComparisonNodes(std::ostream& out, std::span<const FileComparison> comparisons,
-                          unsigned threads = 0);
+                          unsigned threads = 0, int digits = kResultTextDigits);
 
 }  // namespace orvane::cli

@@ -109,20 +109,21 @@ std::string F107ValueText(const F107Choice& choice) {
     return choice.VariesWithPlace() ? std::string() : FloatText(choice.value);
 }
 
-std::string NumberField(double value) {
-    return std::isnan(value) ? std::string() : TecText(value);
+std::string NumberField(double value, int digits) {
+    return std::isnan(value) ? std::string() : TecText(value, digits);
 }
 
-void AppendCsvRow(std::string& out, const std::string& file, const StatisticsRow& row) {
+void AppendCsvRow(std::string& out, const std::string& file, const StatisticsRow& row, int digits) {
     const TecErrorStatistics& s = row.statistics;
     formats::AppendCsvField(out, file);
     out += ',';
     out += ComparisonGroupName(row.group);
     out += ',';
     formats::AppendCsvField(out, row.label);
-    out += ',' + std::to_string(s.count) + ',' + NumberField(s.rms) + ',' + NumberField(s.bias) +
-           ',' + NumberField(s.medianRelativePercent) + ',' + std::to_string(s.relativeExcluded) +
-           ',' + NumberField(s.p95Absolute) + ',' + NumberField(s.meanObserved) + ',';
+    out += ',' + std::to_string(s.count) + ',' + NumberField(s.rms, digits) + ',' +
+           NumberField(s.bias, digits) + ',' + NumberField(s.medianRelativePercent, digits) + ',' +
+           std::to_string(s.relativeExcluded) + ',' + NumberField(s.p95Absolute, digits) + ',' +
+           NumberField(s.meanObserved, digits) + ',';
     if (row.f107) out += F107ValueText(*row.f107) + ',' + KindToken(*row.f107);
     if (!row.f107) out += ',';
     out += '\n';
@@ -229,12 +230,13 @@ std::string ComparisonText(std::span<const ComparisonTable> files, const Compari
     return text;
 }
 
-std::string ComparisonCsv(std::span<const ComparisonTable> files, const ComparisonTable& all) {
+std::string ComparisonCsv(std::span<const ComparisonTable> files, const ComparisonTable& all,
+                          int digits) {
     std::string out = std::string(kComparisonCsvHeader) + '\n';
     for (const ComparisonTable& table : files)
-        for (const StatisticsRow& row : table.rows) AppendCsvRow(out, table.file, row);
+        for (const StatisticsRow& row : table.rows) AppendCsvRow(out, table.file, row, digits);
     if (files.size() > 1)
-        for (const StatisticsRow& row : all.rows) AppendCsvRow(out, "", row);
+        for (const StatisticsRow& row : all.rows) AppendCsvRow(out, "", row, digits);
     return out;
 }
 

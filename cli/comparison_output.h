@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/comparison_tables.h"
+#include "platform/number_text.h"
 
 namespace orvane::cli {
 
@@ -23,8 +24,9 @@ std::string ComparisonText(std::span<const ComparisonTable> files, const Compari
 
 // file,group,label,nodes,rms,bias,median_relative_error_percent,relative_excluded,p95_abs_error,
 // mean_observed,f107,f107_kind: the rows of every file's table, then, with several files, those of
-// the table of all (an empty file field).
-std::string ComparisonCsv(std::span<const ComparisonTable> files, const ComparisonTable& all);
+// the table of all (an empty file field). The statistics with `digits` significant digits.
+std::string ComparisonCsv(std::span<const ComparisonTable> files, const ComparisonTable& all,
+                          int digits = kResultTextDigits);
 
 // {"coefficients", "max_lat", "from", "to", "files": [table...], "all_files": table}.
 std::string ComparisonJson(std::span<const ComparisonTable> files, const ComparisonTable& all,

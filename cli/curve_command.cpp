@@ -46,6 +46,7 @@ struct CurveOptions {
     std::string output;
     std::string coefficientFile = kCoefficientFileName;
     bool localTime = false;
+    std::optional<std::string> digits;
 };
 
 constexpr const char* kCurveExamples = R"(Examples:
@@ -228,9 +229,10 @@ CurveValues Evaluate(const Curve& curve, const CoefficientSet& coefficients,
     return values;
 }
 
-// `frequency` 0: no delays. `longitude`: the place of a local-time column.
+// `frequency` 0: no delays. `longitude`: the place of a local-time column. `digits`: those of the
+// TEC and delay columns.
 std::string CsvText(const Curve& curve, const CurveValues& values, long double frequency,
-                    std::optional<float> longitude) {
+                    std::optional<float> longitude, int digits) {
     const bool slant = !values.stec.empty();
     std::string text = curve.xHeader + (longitude ? ",local_time" : "") +
                        (curve.f107Column ? ",f107_used" : "") + ",tec" + (slant ? ",stec" : "") +
@@ -240,11 +242,11 @@ std::string CsvText(const Curve& curve, const CurveValues& values, long double f
         text += curve.points[i].xText;
         if (longitude) text += ',' + TecText(LocalTime(curve.points[i].inputs.ut, *longitude));
         if (curve.f107Column) text += ',' + curve.points[i].f107Text;
-        text += ',' + TecText(values.tec[i]);
-        if (slant) text += ',' + TecText(values.stec[i]);
+        text += ',' + TecText(values.tec[i], digits);
+        if (slant) text += ',' + TecText(values.stec[i], digits);
         if (frequency) {
-            text += ',' + TecText(GroupDelayMetres(values.tec[i], frequency));
-            if (slant) text += ',' + TecText(GroupDelayMetres(values.stec[i], frequency));
+            text += ',' + TecText(GroupDelayMetres(values.tec[i], frequency), digits);
+            if (slant) text += ',' + TecText(GroupDelayMetres(values.stec[i], frequency), digits);
         }
         text += '\n';
     }
@@ -305,6 +307,9 @@ void RunCurve(const CurveOptions& options) {
     const bool png = options.format == "png";
     if (png && options.output.empty())
         throw UsageError("--format png needs --output FILE (\"-\" for standard output)");
+    if (png && options.digits)
+        throw UsageError("--digits is for the numbers of the CSV, not --format png");
+    const int digits = DigitsOptionValue(options.digits);
     if (options.localTime && options.over != "ut")
         throw UsageError("--local-time is for a curve over ut");
     const std::optional<float> localTimeAt =
@@ -325,7 +330,7 @@ void RunCurve(const CurveOptions& options) {
         if (pierce) picture.series.push_back({sightText, Plotted(values.stec, frequency)});
         out.Stream() << CurvePng(picture);
     } else {
-        out.Stream() << CsvText(curve, values, frequency, localTimeAt);
+        out.Stream() << CsvText(curve, values, frequency, localTimeAt, digits);
     }
     out.Commit();
 }
@@ -357,6 +362,7 @@ void AddCurveCommand(CLI::App& app) {
         ->type_name("FORMAT");
     AddOutputOption(*command, options->output);
     AddCoefficientsOption(*command, options->coefficientFile);
+    AddDigitsOption(*command, options->digits);
     command->footer(kCurveExamples);
     command->callback([options] { RunCurve(*options); });
 }

@@ -21,8 +21,9 @@ using formats::F107Value;
 void AddF107Options(CLI::App& command, F107OptionTexts& texts, F107OptionSet set) {
     command
         .add_option("--f107", texts.f107,
-                    "F10.7 solar radio flux index (fitted for 70 to 220; accepted: any value short "
-                    "of overflow); when left out, the value of the date from the F10.7 table")
+                    "F10.7 solar radio flux index (" + FittedF107RangeText() +
+                        "; accepted: any value short of overflow); when left out, the value of "
+                        "the date from the F10.7 table")
         ->type_name("FLUX");
     command
         .add_option("--f107-kind", texts.kind,

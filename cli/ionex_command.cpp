@@ -413,8 +413,8 @@ void RunIonex(const IonexOptions& options) {
     const std::size_t mapsPerDay = static_cast<std::size_t>(kSecondsPerDay / interval + 1);
     long double largest = 0;
     {
-        Progress progress(days.size() > 1 ? "ionex maps of " + std::to_string(days.size()) + " days"
-                                          : "ionex maps");
+        Progress progress(
+            days.size() > 1 ? "ionex, " + std::to_string(days.size()) + " days" : "ionex", "maps");
         for (std::size_t i = 0; i < days.size(); ++i)
             largest = std::max(
                 largest, WriteIonexDay(days[i], interval, !options.noRms, coefficients, threads,

@@ -50,6 +50,7 @@ struct MapOptions {
     std::optional<std::string> piercePoints;
     ShellOptionTexts shell;
     std::optional<std::string> threads;
+    std::optional<std::string> digits;
 
     bool Difference() const { return minusUt || minusF107; }
 };
@@ -76,7 +77,7 @@ coefficient file, else in <bin>/../share/orvane, else in the source tree's data/
 // rows are formatted on the thread pool, a few per thread at once, and written in order.
 void WriteMapCsv(std::ostream& out, const std::vector<float>& latitudes,
                  const std::vector<float>& longitudes, const std::vector<long double>& tec,
-                 const char* column, unsigned threads) {
+                 const char* column, unsigned threads, int digits) {
     out << "lat,lon," << column << '\n';
     std::vector<std::string> longitudeTexts;
     for (const float lon : longitudes) longitudeTexts.push_back(',' + FloatText(lon) + ',');
@@ -98,7 +99,7 @@ void WriteMapCsv(std::ostream& out, const std::vector<float>& latitudes,
             for (const std::string& lonText : longitudeTexts) {
                 row.text += latText;
                 row.text += lonText;
-                row.text += TecText(tec[i++]);
+                row.text += TecText(tec[i++], digits);
                 row.text += '\n';
             }
         },
@@ -121,6 +122,8 @@ void CheckPictureOptions(const MapOptions& options, bool png) {
         throw UsageError(
             "--tec-min, --tec-max, --no-coastlines and --pierce-points are for pictures (--format "
             "png)");
+    if (png && options.digits)
+        throw UsageError("--digits is for the numbers of the CSV, not --format png");
     if (!options.piercePoints && (options.shell.shellHeight || options.shell.mapping))
         throw UsageError("--shell-height and --mapping place the pierce points of --pierce-points");
 }
@@ -132,6 +135,7 @@ void RunMap(const MapOptions& options) {
             "them");
     }
     const unsigned threads = ThreadsOptionValue(options.threads);
+    const int digits = DigitsOptionValue(options.digits);
     const ModelTime time = ReadTimeOptions(options.time);
     const CalendarDate date = *time.date;
     const float ut = time.ut;
@@ -185,7 +189,7 @@ void RunMap(const MapOptions& options) {
     } else {
         const TecGridEvaluator grid(coefficients, lats, lons, date.month, date.day, f107);
         {
-            Progress progress("map");
+            Progress progress("map", "tiles");
             tec = grid.EvaluateAt(ut, threads, [&](std::size_t done, std::size_t total) {
                 progress.Update(done, total);
             });
@@ -206,7 +210,7 @@ void RunMap(const MapOptions& options) {
         out.Stream() << MapPng(picture);
     } else {
         WriteMapCsv(out.Stream(), lats, lons, tec, options.Difference() ? "tec_difference" : "tec",
-                    threads);
+                    threads, digits);
     }
     out.Commit();
 }
@@ -248,6 +252,7 @@ void AddMapCommand(CLI::App& app) {
     AddOutputOption(*command, options->output);
     AddCoefficientsOption(*command, options->coefficientFile);
     AddThreadsOption(*command, options->threads);
+    AddDigitsOption(*command, options->digits);
     command->footer(kMapExamples);
     command->callback([options] { RunMap(*options); });
 }

@@ -34,17 +34,33 @@ long double NumberOption(std::string_view option, std::string_view text) {
     }
 }
 
-unsigned ThreadsOption(std::string_view option, std::string_view text) {
-    unsigned threads = 0;
+namespace {
+
+// The text as a whole number from `low` to `high` (digits alone), or UsageError "<option>: '<text>'
+// is not a whole number of <what> from <low> to <high>".
+unsigned WholeNumberOption(std::string_view option, std::string_view text, const char* what,
+                           unsigned low, unsigned high) {
+    unsigned number = 0;
     const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, threads);
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
     const bool whole = !text.empty() && error == std::errc() && stop == end;
-    if (!whole || threads < 1 || threads > kMaxThreadsOption) {
+    if (!whole || number < low || number > high) {
         throw UsageError(std::string(option) + ": '" + std::string(text) +
-                         "' is not a whole number of threads from 1 to " +
-                         std::to_string(kMaxThreadsOption));
+                         "' is not a whole number of " + what + " from " + std::to_string(low) +
+                         " to " + std::to_string(high));
     }
-    return threads;
+    return number;
+}
+
+}  // namespace
+
+unsigned ThreadsOption(std::string_view option, std::string_view text) {
+    return WholeNumberOption(option, text, "threads", 1, kMaxThreadsOption);
+}
+
+int DigitsOption(std::string_view option, std::string_view text) {
+    return static_cast<int>(WholeNumberOption(option, text, "significant digits", 1,
+                                              static_cast<unsigned>(kMaxResultTextDigits)));
 }
 
 CalendarDate DateOption(std::string_view option, std::string_view text) {

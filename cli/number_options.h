@@ -29,6 +29,11 @@ inline constexpr unsigned kMaxThreadsOption = 1024;
 // number of threads from 1 to 1024" for any other text.
 unsigned ThreadsOption(std::string_view option, std::string_view text);
 
+// The significant digits of the results a command writes, a whole number from 1 to 17 (the most
+// a result text has): "--digits: '0' is not a whole number of significant digits from 1 to 17"
+// for any other text.
+int DigitsOption(std::string_view option, std::string_view text);
+
 // A date "YYYY-MM-DD" of the calendar: "--date: '2026-02-30' is not a date of the calendar
 // (YYYY-MM-DD)" for any other text.
 CalendarDate DateOption(std::string_view option, std::string_view text);

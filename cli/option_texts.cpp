@@ -3,6 +3,7 @@
 #include "cli/errors.h"
 #include "cli/input_fields.h"
 #include "cli/number_options.h"
+#include "platform/number_text.h"
 
 namespace orvane::cli {
 
@@ -48,6 +49,19 @@ void AddThreadsOption(CLI::App& command, std::optional<std::string>& threads) {
 
 unsigned ThreadsOptionValue(const std::optional<std::string>& threads) {
     return threads ? ThreadsOption("--threads", *threads) : 0;
+}
+
+void AddDigitsOption(CLI::App& command, std::optional<std::string>& digits) {
+    command
+        .add_option(
+            "--digits", digits,
+            "significant digits of the results, 1 to " + std::to_string(kMaxResultTextDigits) +
+                " (default: " + std::to_string(kResultTextDigits) + ", as the window shows them)")
+        ->type_name("N");
+}
+
+int DigitsOptionValue(const std::optional<std::string>& digits) {
+    return digits ? DigitsOption("--digits", *digits) : kResultTextDigits;
 }
 
 void AddDelayOption(CLI::App& command, std::optional<std::string>& frequency) {

@@ -33,6 +33,11 @@ void AddOutputOption(CLI::App& command, std::string& file, const std::string& wh
 void AddThreadsOption(CLI::App& command, std::optional<std::string>& threads);
 unsigned ThreadsOptionValue(const std::optional<std::string>& threads);
 
+// --digits N, the significant digits of the results written (TEC, delays, uncertainties): 1 to
+// 17, 15 when not given (as the window shows them); read with DigitsOption.
+void AddDigitsOption(CLI::App& command, std::optional<std::string>& digits);
+int DigitsOptionValue(const std::optional<std::string>& digits);
+
 // --delay FREQ: a signal name or a frequency from 100 to 100000 MHz.
 void AddDelayOption(CLI::App& command, std::optional<std::string>& frequency);
 

@@ -30,6 +30,7 @@ struct PointOptions {
     std::string coefficientFile = kCoefficientFileName;
     std::vector<std::string> delays;
     bool sigma = false;
+    std::optional<std::string> digits;
 };
 
 constexpr const char* kPointExamples = R"(Examples:
@@ -53,16 +54,18 @@ void RunPoint(const PointOptions& options) {
     const std::vector<DelayFrequency> delays = ParseDelayFrequencies(options.delays);
     if (choice.Described()) std::cerr << "orvane: " << F107Note(choice, inputs.f107) << '\n';
 
+    const int digits = DigitsOptionValue(options.digits);
     const long double tec = ComputeTec(inputs, options.coefficientFile);
     if (OutsideUsualLongitudes(inputs.longitude))
         std::cerr << "orvane: " << PointLongitudeWarning(inputs.longitude) << '\n';
-    std::string text = FormatResultText(tec, kDecimalSeparator) + '\n';
+    std::string text = FormatResultText(tec, kDecimalSeparator, digits) + '\n';
     for (const DelayFrequency& delay : delays)
-        text += FormatResultText(GroupDelayMetres(tec, delay.hertz), kDecimalSeparator) + '\n';
+        text += FormatResultText(GroupDelayMetres(tec, delay.hertz), kDecimalSeparator, digits) +
+                '\n';
     if (options.sigma) {
         text += FormatResultText(
                     TecSigma(tec, inputs.f107, inputs.latitude, choice.effective.has_value()),
-                    kDecimalSeparator) +
+                    kDecimalSeparator, digits) +
                 '\n';
     }
     AtomicOutputFile output("");  // standard output, with write errors reported
@@ -82,6 +85,7 @@ void AddPointCommand(CLI::App& app) {
     AddCoefficientsOption(*command, options->coefficientFile);
     AddDelaysOption(*command, options->delays);
     AddSigmaOption(*command, options->sigma);
+    AddDigitsOption(*command, options->digits);
     command->footer(kPointExamples);
     command->callback([options] { RunPoint(*options); });
 }

@@ -27,12 +27,13 @@ std::vector<std::string> SightColumns::Names() const {
     return names;
 }
 
-void SightColumns::AppendValues(std::vector<std::string>& texts, const SightValues& values) const {
+void SightColumns::AppendValues(std::vector<std::string>& texts, const SightValues& values,
+                               int tecDigits) const {
     if (pierce) {
         texts.push_back(ResultText(values.pierce.latitudeDeg));
         texts.push_back(ResultText(values.pierce.longitudeDeg));
     }
-    if (vtec) texts.push_back(ResultText(values.tec.vertical));
+    if (vtec) texts.push_back(FormatResultText(values.tec.vertical, kDecimalSeparator, tecDigits));
     if (mapping) texts.push_back(ResultText(values.pierce.mappingFactor));
     if (elevation) texts.push_back(ResultText(values.direction.elevationDeg));
     if (azimuth) texts.push_back(ResultText(values.direction.azimuthDeg));

@@ -25,8 +25,10 @@ struct SightColumns {
     // pierce_lat, pierce_lon, pierce_vtec, mapping, elevation_used, azimuth_used: those asked for,
     // in this order.
     std::vector<std::string> Names() const;
-    // The texts of Names()'s columns, as results are written.
-    void AppendValues(std::vector<std::string>& texts, const SightValues& values) const;
+    // The texts of Names()'s columns, as results are written; the vertical TEC with tecDigits
+    // significant digits (--digits), the geometry always with the default count.
+    void AppendValues(std::vector<std::string>& texts, const SightValues& values,
+                      int tecDigits) const;
 };
 
 // --with LIST: pierce, vtec, mapping, elevation, azimuth (comma-separated or repeated).

@@ -44,6 +44,7 @@ struct SlantOptions {
     std::optional<std::string> receiverEcef, positionUnit;
     HorizonOptionTexts horizon;
     std::vector<std::string> with;
+    std::optional<std::string> digits;
 };
 
 constexpr const char* kSlantExamples = R"(Examples:
@@ -130,19 +131,20 @@ void RunSlant(const SlantOptions& options) {
     if (OutsideUsualLongitudes(inputs.longitude))
         std::cerr << "orvane: " << SlantLongitudeWarning(inputs.longitude) << '\n';
     const long double stec = values.tec.slant;
+    const int digits = DigitsOptionValue(options.digits);
     std::vector<std::string> names = {"stec"};
-    std::vector<std::string> texts = {FormatResultText(stec, kDecimalSeparator)};
+    std::vector<std::string> texts = {FormatResultText(stec, kDecimalSeparator, digits)};
     for (const std::string& name : DelayColumnNames(delays)) names.push_back(name);
     for (const DelayFrequency& delay : delays)
-        texts.push_back(FormatResultText(GroupDelayMetres(stec, delay.hertz), kDecimalSeparator));
+        texts.push_back(FormatResultText(GroupDelayMetres(stec, delay.hertz), kDecimalSeparator, digits));
     if (options.sigma) {
         names.push_back("stec_sigma");
         texts.push_back(FormatResultText(
             SlantTecSigma(values.tec, values.pierce, inputs.f107, choice.effective.has_value()),
-            kDecimalSeparator));
+            kDecimalSeparator, digits));
     }
     for (std::string& name : with.Names()) names.push_back(std::move(name));
-    with.AppendValues(texts, values);
+    with.AppendValues(texts, values, digits);
     AtomicOutputFile output("");  // standard output, with write errors reported
     output.Stream() << ResultLines(names, texts, with.Any());
     output.Commit();
@@ -170,6 +172,7 @@ void AddSlantCommand(CLI::App& app) {
     AddDelaysOption(*command, options->delays);
     AddSigmaOption(*command, options->sigma);
     AddWithOption(*command, options->with);
+    AddDigitsOption(*command, options->digits);
     command->footer(kSlantExamples);
     command->callback([options] { RunSlant(*options); });
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/fitted_f107_range.h"
 #include "platform/number_text.h"
 
 namespace orvane::cli {
@@ -19,8 +20,13 @@ std::string FloatText(float value) {
     return ShortestFloatText(value);
 }
 
-std::string TecText(long double tec) {
-    return FormatResultText(tec, '.');
+std::string TecText(long double tec, int digits) {
+    return FormatResultText(tec, '.', digits);
+}
+
+std::string FittedF107RangeText() {
+    return "fitted for " + FloatText(kFittedF107Range.low) + " to " +
+           FloatText(kFittedF107Range.high);
 }
 
 std::string LatitudeText(float degrees) {

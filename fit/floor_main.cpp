@@ -7,6 +7,7 @@
 
 #include "fit/floor.h"
 #include "platform/exceptions.h"
+#include "platform/program_version.h"
 
 int main(int argc, char** argv) {
     std::string coefficients = "aio.bin";
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     app.add_option("--coefficients", coefficients, "coefficient file")->capture_default_str();
     app.add_option("--threads", threads, "threads")->check(CLI::Range(1, 256));
     app.add_flag("--corners-only", cornersOnly, "scan the corners alone");
+    app.set_version_flag("--version", orvane::VersionLine("orvane-fit-floor"));
     CLI11_PARSE(app, argc, argv);
     try {
         const orvane::fit::FloorScan scan =

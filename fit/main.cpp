@@ -6,6 +6,7 @@
 
 #include "fit/fit_run.h"
 #include "platform/exceptions.h"
+#include "platform/program_version.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     app.add_option("--emphasis-from", options.fit.emphasis.firstSweep,
                    "sweep from which the re-weighting starts")
         ->check(CLI::Range(1, 1000000));
+    app.set_version_flag("--version", orvane::VersionLine("orvane-fit"));
     CLI11_PARSE(app, argc, argv);
     options.command = CommandLine(argc, argv);
 

@@ -11,6 +11,7 @@
 #include "fit/solar_cycle_weights.h"
 #include "platform/atomic_output.h"
 #include "platform/exceptions.h"
+#include "platform/program_version.h"
 
 int main(int argc, char** argv) {
     using namespace orvane::fit;
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     app.add_option("--threads", threads, "threads")->check(CLI::Range(1, 256));
+    app.set_version_flag("--version", orvane::VersionLine("orvane-fit-pictures"));
     CLI11_PARSE(app, argc, argv);
     // Grid points nearest 60 N 10 E, 40 N 116 E, 0 N 30 W and 35 S 150 E.
     const std::vector<CurvePlace> places = {

@@ -11,6 +11,7 @@
 #include "formats/ionex_reader.h"
 #include "model/coefficients.h"
 #include "platform/exceptions.h"
+#include "platform/program_version.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     app.add_option("--coefficients", coefficients, "coefficient file")->capture_default_str();
     app.add_option("--f107-table", table, "table of daily F10.7")->capture_default_str();
     app.add_option("--threads", threads, "threads (0: one per core)");
+    app.set_version_flag("--version", orvane::VersionLine("orvane-fit-uncertainty"));
     CLI11_PARSE(app, argc, argv);
     try {
         const orvane::CoefficientSet set = orvane::LoadCoefficients(coefficients);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "model/fitted_f107_range.h"
+
 namespace orvane {
 
 namespace {
@@ -22,6 +24,10 @@ constexpr std::array<TableEntry, 9> kHeldOutRms{{{70, 2.477},
                                                  {195, 6.909},
                                                  {220, 8.053},
                                                  {250, 11.080}}};
+
+static_assert(kHeldOutRms.front().at == kFittedF107Range.low &&
+                  kHeldOutRms.back().at == kFittedF107Range.high,
+              "the held-out errors are those of the fitted F10.7 levels");
 
 // docs/fit-report.md, "By latitude band": held-out RMS of each band over the weighted RMS of
 // all, 4.286 TECU, at the band's middle latitude.

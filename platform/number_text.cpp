@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "platform/exceptions.h"
 #include "platform/result_digits.h"
@@ -231,6 +233,24 @@ char* WriteScientific(char* out, const char* digits, int count, int power, char 
     return out;
 }
 
+// Rounds the 18 digits (value = d.ddd * 10^power) to `keep`, halves up: a carry out of the
+// first digit raises the power. Returns the count left after dropping trailing zeros (at least 1).
+int RoundDigitsHalfUp(char* digits, int keep, int& power) {
+    if (digits[keep] >= '5') {
+        int i = keep - 1;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';
+            ++power;
+        }
+    }
+    int count = keep;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    return count;
+}
+
 }  // namespace
 
 long double ParseFloatText(std::string_view text, char decimalSeparator) {
@@ -300,6 +320,34 @@ std::string FormatResultText(long double value, char decimalSeparator) {
     char* end = text;
     if (value < 0) *end++ = '-';
     const int power = rounded.exponent;
+    end = power >= -4 && power <= 14 ? WriteFixed(end, digits, count, power, decimalSeparator)
+                                     : WriteScientific(end, digits, count, power, decimalSeparator);
+    return std::string(text, end);
+}
+
+std::string FormatResultText(long double value, char decimalSeparator, int significantDigits) {
+    if (significantDigits < 1 || significantDigits > kMaxResultTextDigits)
+        throw std::out_of_range("result texts have 1 to " + std::to_string(kMaxResultTextDigits) +
+                                " significant digits");
+    if (significantDigits == kResultTextDigits) return FormatResultText(value, decimalSeparator);
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (std::fabs(value) < LDBL_MIN) return "0";
+
+    // d.ddddddddddddddddde±x: the 18 digits, exactly rounded, halves to even.
+    char scientific[48];
+    const auto converted = std::to_chars(scientific, scientific + sizeof scientific,
+                                         std::fabs(value), std::chars_format::scientific, 17);
+    char digits[18];
+    digits[0] = scientific[0];
+    std::memcpy(digits + 1, scientific + 2, 17);
+    int power = 0;
+    std::from_chars(scientific + 20 + (scientific[20] == '+'), converted.ptr, power);
+
+    const int count = RoundDigitsHalfUp(digits, significantDigits, power);
+    char text[48];  // at most a sign, "0,000" and 17 digits, or 17 digits, "," and "E-4951"
+    char* end = text;
+    if (value < 0) *end++ = '-';
     end = power >= -4 && power <= 14 ? WriteFixed(end, digits, count, power, decimalSeparator)
                                      : WriteScientific(end, digits, count, power, decimalSeparator);
     return std::string(text, end);

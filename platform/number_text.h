@@ -29,6 +29,17 @@ int32_t ParseIntegerText(std::string_view text);
 // produces, are written "INF", "-INF" and "NAN".
 std::string FormatResultText(long double value, char decimalSeparator);
 
+// The significant digits of the result texts: the window's 15, and the most a text may have.
+// Seventeen are enough to tell every double apart.
+inline constexpr int kResultTextDigits = 15;
+inline constexpr int kMaxResultTextDigits = 17;
+
+// FormatResultText with `significantDigits` (1 to kMaxResultTextDigits) in place of 15, by the
+// same rules: the exact binary value rounded to 18 digits (halves to even), then to that many
+// (halves up), no trailing zeros, fixed notation from 0.0001 up to below 1e15 whatever the count.
+// With 15 it is FormatResultText. Another count raises std::out_of_range.
+std::string FormatResultText(long double value, char decimalSeparator, int significantDigits);
+
 // The shortest text that reads back as the same float, "." as separator ("87.5", "-180", "0.1",
 // "1e+20"); "0" for zero of either sign.
 std::string ShortestFloatText(float value);

@@ -24,6 +24,7 @@
 #include "formats/iso_time.h"
 #include "model/coefficients.h"
 #include "model/tec_model.h"
+#include "platform/number_text.h"
 #include "program_text.h"
 #include "run_program.h"
 #include "support/coefficient_fixture.h"
@@ -443,6 +444,53 @@ TEST_F(Compare, JsonHoldsEveryTableWithItsF107) {
     EXPECT_FALSE(f107[0].contains("what"));
 }
 
+// --digits rounds the TEC columns of the nodes' file and the statistics of --format csv alone:
+// time, lat, lon, counts and the F10.7 as without it.
+TEST_F(Compare, DigitsRoundTheTecOfTheNodesAndTheStatistics) {
+    const ProgramRun fullRun = Run({kEsa, "--output", "full.csv", "--format", "csv"});
+    ASSERT_EQ(fullRun.exitStatus, 0) << fullRun.err;
+    const ProgramRun run = Run({kEsa, "--output", "short.csv", "--format", "csv", "--digits", "3"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> fullTable = Lines(fullRun.out), table = Lines(run.out);
+    ASSERT_EQ(table.size(), fullTable.size());
+    EXPECT_EQ(table[0], fullTable[0]);
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const std::vector<std::string> f = Fields(fullTable[i]), r = Fields(table[i]);
+        ASSERT_EQ(r.size(), f.size()) << table[i];
+        for (std::size_t column = 0; column < f.size(); ++column) {
+            // rms, bias, median_relative_error_percent, p95_abs_error, mean_observed
+            const bool statistic =
+                column == 4 || column == 5 || column == 6 || column == 8 || column == 9;
+            if (!statistic || f[column].empty()) {
+                EXPECT_EQ(r[column], f[column]) << table[i];
+                continue;
+            }
+            EXPECT_EQ(r[column], FormatResultText(ParseFloatText(f[column], '.'), '.', 3))
+                << fullTable[i];
+        }
+    }
+    const std::vector<std::string> full = Lines(ReadText(directory_ / "full.csv"));
+    const std::vector<std::string> rounded = Lines(ReadText(directory_ / "short.csv"));
+    ASSERT_EQ(rounded.size(), full.size());
+    EXPECT_EQ(rounded[0], full[0]);
+    std::size_t shortened = 0;
+    for (std::size_t i = 1; i < full.size(); ++i) {
+        const std::vector<std::string> f = Fields(full[i]), r = Fields(rounded[i]);
+        ASSERT_EQ(r.size(), f.size()) << rounded[i];
+        for (std::size_t column = 0; column < 3; ++column) EXPECT_EQ(r[column], f[column]);
+        for (std::size_t column = 3; column < f.size(); ++column) {
+            if (f[column].empty()) {
+                EXPECT_EQ(r[column], "");
+                continue;
+            }
+            const long double value = ParseFloatText(f[column], '.');
+            EXPECT_EQ(r[column], FormatResultText(value, '.', 3)) << full[i];
+            shortened += r[column] != f[column];
+        }
+    }
+    EXPECT_GT(shortened, full.size());  // the model's values have more than 3 digits
+}
+
 TEST_F(Compare, TablesAreTheSameOnAnyNumberOfThreads) {
     const ProgramRun one =
         Run({kEsa, kCode, "--format", "csv", "--threads", "1", "--output", "one.csv"});
@@ -638,6 +686,11 @@ TEST_F(CompareFixtures, ErrorsAreNamed) {
          1,
          "cannot write output file 'no-such-folder/nodes.csv'"},
         {{kEsa, "--threads", "0"}, 2, "--threads"},
+        {{kEsa, "--digits", "4"},
+         2,
+         "--digits is for the numbers of --format csv and of the nodes'"},
+        {{kEsa, "--format", "json", "--digits", "4"}, 2, "--digits is for the numbers of"},
+        {{kEsa, "--output", "nodes.csv", "--digits", "18"}, 2, "--digits: '18'"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = Run(c.arguments);

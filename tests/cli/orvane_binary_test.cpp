@@ -317,7 +317,7 @@ TEST_F(OrvaneBinary, PointHelpGivesTheRangesThatAreTaken) {
         {"--month", "(1 to 12; accepted: 13 with a day up to 14)", {"1", "12", "13"}, {"0", "14"}},
         {"--day", "(1 to 31; accepted: any whole number)", {"-2147483648", "2147483647"}, {}},
         {"--f107",
-         "(fitted for 70 to 220; accepted: any value short of overflow)",
+         "(fitted for 70 to 250; accepted: any value short of overflow)",
          {"-1000", "0", "1000"},
          {}},
     };

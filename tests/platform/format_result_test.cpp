@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,85 @@ TEST(FormatResultTextAgainstReference, ExactRoundingDecisionAgreesWithTheReferen
         }
     }
     EXPECT_EQ(differences, 0);
+}
+
+// Where a text of `digits` digits turns: a 5 after the last digit kept, just below it, and carries
+// through nines, at the powers of ten around both notations; each with its neighbours.
+std::vector<long double> TurningValuesAt(int digits) {
+    const std::string kept = std::string("12345678901234567").substr(0, digits);
+    const std::string nines(digits, '9');
+    std::vector<long double> values;
+    for (int power = -8; power <= 18; ++power) {
+        for (const std::string& mantissa :
+             {kept + "5", kept + "49999", kept + "50001", nines + "5", nines + "4999"}) {
+            const std::string text =
+                mantissa.substr(0, 1) + "." + mantissa.substr(1) + "e" + std::to_string(power);
+            AddWithNeighbours(values, Parsed(text));
+        }
+    }
+    return values;
+}
+
+// Other counts of significant digits follow the same rules as the 15 of the window's texts.
+TEST(FormatResultTextWithDigits, WritesTheReferenceTextAtEveryCount) {
+    std::vector<long double> random;
+    std::mt19937_64 generator(13);
+    constexpr Kind kKinds[] = {Kind::kResultScale, Kind::kResultRange, Kind::kModelResult,
+                               Kind::kAnyEncoding, Kind::kPseudoDenormal};
+    for (std::size_t i = 0; i < kRandomValues / 500; ++i)
+        random.push_back(RandomValue(kKinds[i % std::size(kKinds)], generator));
+    int differences = 0;
+    for (int digits = 1; digits <= kMaxResultTextDigits; ++digits) {
+        std::vector<long double> values = TurningValuesAt(digits);
+        values.insert(values.end(), random.begin(), random.end());
+        for (const long double value : {0.0L, -0.0L, LDBL_MIN, LDBL_MAX, LDBL_TRUE_MIN, -HUGE_VALL})
+            values.push_back(value);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const char separator = i % 2 ? ',' : '.';
+            const std::string text = FormatResultText(values[i], separator, digits);
+            const std::string expected = ReferenceFormatResultText(values[i], separator, digits);
+            if (text != expected && ++differences <= 20) {
+                ADD_FAILURE() << EncodingOf(values[i]) << " with " << digits << " digits: '" << text
+                              << "', reference '" << expected << "'";
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+TEST(FormatResultTextWithDigits, RoundsCarriesAndKeepsTheNotation) {
+    struct Case {
+        long double value;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {24.7279852534672L, 3, "24.7"},
+        {24.7279852534672L, 1, "20"},  // fixed notation below 1e15 whatever the count
+        {9.96L, 2, "10"},              // a carry adds an integer digit
+        {0.25L, 1, "0.3"},             // an exact half goes up
+        {0.35L, 1, "0.4"},             // 0.34999... to 18 digits is 0.350...: up
+        {0.000099996L, 4, "0.0001"},   // a carry into the fixed range
+        {0.000099996L, 5, "9.9996E-5"},
+        {999999999999999.5L, 16, "999999999999999.5"},
+        {999999999999999.5L, 15, "1E15"},
+        {-1.5e-7L, 1, "-2E-7"},
+        {1.0L / 3, 17, "0.33333333333333333"},
+        {0.1L, 17, "0.1"},  // no trailing zeros
+        {-0.0L, 5, "0"},
+        {std::nanl(""), 3, "NAN"},
+        {-HUGE_VALL, 3, "-INF"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatResultText(c.value, '.', c.digits), c.text)
+            << EncodingOf(c.value) << " with " << c.digits << " digits";
+    }
+}
+
+TEST(FormatResultTextWithDigits, RefusesCountsOutsideOneToSeventeen) {
+    for (const int digits : {0, -1, kMaxResultTextDigits + 1}) {
+        EXPECT_THROW(FormatResultText(1.0L, '.', digits), std::out_of_range) << digits;
+    }
 }
 
 }  // namespace

@@ -39,10 +39,9 @@ bool EighteenDigits(long double magnitude, DecimalDigits& result) {
     return true;
 }
 
-// Rounds the 18 digits to 15, halves up; returns the number of digits after dropping trailing
+// Rounds the 18 digits to kDigits, halves up; returns the number of digits after dropping trailing
 // zeros (at least 1) and adjusts the exponent on a carry out of the first digit.
-int RoundToFifteenDigits(DecimalDigits& d) {
-    constexpr int kDigits = 15;
+int RoundToDigits(DecimalDigits& d, int kDigits) {
     if (d.digits[kDigits] >= '5') {
         int i = kDigits - 1;
         while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
@@ -88,6 +87,11 @@ void AppendScientific(std::string& out, const DecimalDigits& d, int count, char 
 }  // namespace
 
 std::string ReferenceFormatResultText(long double value, char decimalSeparator) {
+    return ReferenceFormatResultText(value, decimalSeparator, 15);
+}
+
+std::string ReferenceFormatResultText(long double value, char decimalSeparator,
+                                      int significantDigits) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     const long double magnitude = std::fabs(value);
@@ -95,7 +99,7 @@ std::string ReferenceFormatResultText(long double value, char decimalSeparator) 
 
     DecimalDigits digits{};
     if (!EighteenDigits(magnitude, digits)) return "NAN";
-    const int count = RoundToFifteenDigits(digits);
+    const int count = RoundToDigits(digits, significantDigits);
 
     std::string out;
     if (value < 0) out += '-';

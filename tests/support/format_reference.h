@@ -1,5 +1,6 @@
 // The reference for FormatResultText: the same texts, formed from the C library's correctly
-// rounded "%.17Le" conversion. Slow; for tests and benchmarks only.
+// rounded "%.17Le" conversion, with 15 significant digits or another count from 1 to 17. Slow; for
+// tests and benchmarks only.
 #pragma once
 
 #include <string>
@@ -7,5 +8,7 @@
 namespace orvane::testing {
 
 std::string ReferenceFormatResultText(long double value, char decimalSeparator);
+std::string ReferenceFormatResultText(long double value, char decimalSeparator,
+                                      int significantDigits);
 
 }  // namespace orvane::testing
