@@ -48,14 +48,14 @@ struct LegendCase {
 std::vector<LegendCase> LegendCases() {
     const QColor red(220, 0, 0), blue(0, 0, 220), green(0, 160, 0), magenta(200, 0, 200),
         orange(240, 130, 0), cyan(0, 170, 200);
-    auto diagonals = std::vector<LineSeries>{Curve("rising", red, [](double x) { return x; }),
-                                             Curve("falling", blue, [](double x) { return 24 - x; })};
+    auto diagonals =
+        std::vector<LineSeries>{Curve("rising", red, [](double x) { return x; }),
+                                Curve("falling", blue, [](double x) { return 24 - x; })};
     std::vector<LineSeries> filling;
     const QColor colours[] = {red, blue, green, magenta, orange, cyan};
     for (int k = 0; k < 6; ++k)
-        filling.push_back(Curve("wave", colours[k], [k](double x) {
-            return 5 + 5 * std::sin(x * 0.9 + k * 1.05);
-        }));
+        filling.push_back(Curve("wave", colours[k],
+                                [k](double x) { return 5 + 5 * std::sin(x * 0.9 + k * 1.05); }));
     return {
         {"delays peaking in the middle, as a slant and a vertical curve",
          {Curve("vertical", red, [](double x) { return 4 + 1.2 * Bump(x); }),
@@ -162,35 +162,43 @@ const char* const kLongTitle =
     "over \u221268.80\u00B0 to 68.51\u00B0 modip";
 
 TEST_F(PlotLayout, TitlesAreFittedWhole) {
+    const QString aLittleTooWide =
+        "Pierce points 06:00 to 21:30 UT over TEC on 2023-06-15 at 9 h UT, F10.7 170 (81-day mean)";
     const struct {
         const char* name;
         QString title;
-        double width, height;
-        int wanted;
-        bool oneLineAtFullSize;
+        double width;
+        int lines;  // 0: more than one
+        bool fullSize;
     } cases[] = {
-        {"a short title", "TEC at 45° N", 900, 52, 19, true},
-        {"a long title", kLongTitle, 980, 52, 19, false},
-        {"a long title in a narrow box", kLongTitle, 300, 52, 19, false},
-        {"one word wider than the box", QString(60, 'W'), 200, 52, 19, false},
-        {"no title", "", 900, 52, 19, true},
+        {"a short title", "TEC at 45° N", 900, 1, true},
+        {"a title a little too wide, made smaller", aLittleTooWide, 850, 1, false},
+        {"a title half as wide again, wrapped at full size", aLittleTooWide, 600, 2, true},
+        {"a long title, wrapped and made smaller", kLongTitle, 980, 0, false},
+        {"a long title in a narrow box", kLongTitle, 300, 0, false},
+        {"one word wider than the box", QString(60, 'W'), 200, 0, false},
+        {"no title", "", 900, 0, true},
     };
+    const int wanted = 19;
+    const double height = 52;
     for (const auto& c : cases) {
-        const TitleLines fitted = FitTitle(c.title, c.wanted, c.width, c.height);
-        EXPECT_LE(fitted.pixelSize, c.wanted) << c.name;
-        EXPECT_GE(fitted.pixelSize, c.wanted / 2) << c.name;
+        const TitleLines fitted = FitTitle(c.title, wanted, c.width, height);
+        EXPECT_EQ(fitted.pixelSize == wanted, c.fullSize) << c.name << ": " << fitted.pixelSize;
+        EXPECT_GE(fitted.pixelSize, wanted / 2) << c.name;
+        if (c.lines > 0) {
+            EXPECT_EQ(fitted.lines.size(), c.lines) << c.name;
+        } else if (!c.title.isEmpty()) {
+            EXPECT_GT(fitted.lines.size(), 1) << c.name;
+        }
         const QFontMetricsF metrics(PictureFont(fitted.pixelSize, true));
         QString joined;
         for (const QString& line : fitted.lines) {
-            EXPECT_LE(metrics.horizontalAdvance(line), c.width) << c.name << ": " << line.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(line), c.width)
+                << c.name << ": " << line.toStdString();
             joined += QString(line).remove(' ');
         }
         // Every character, in order.
         EXPECT_EQ(joined.toStdString(), QString(c.title).remove(' ').toStdString()) << c.name;
-        if (c.oneLineAtFullSize) {
-            EXPECT_EQ(fitted.pixelSize, c.wanted) << c.name;
-            EXPECT_LE(fitted.lines.size(), 1) << c.name;
-        }
     }
 }
 
