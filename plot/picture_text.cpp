@@ -66,9 +66,16 @@ QStringList WrapWords(const QFontMetricsF& metrics, const QString& text, double 
 }  // namespace
 
 TitleLines FitTitle(const QString& title, int wantedPixelSize, double width, double height) {
-    const int smallest = std::max(1, wantedPixelSize / 2);
+    const int wanted = std::max(wantedPixelSize, 1);
+    // One line while it stays at three quarters of the size or more, then wrapped lines.
+    for (int size = wanted; size * 4 >= wanted * 3; --size) {
+        const QFontMetricsF metrics(PictureFont(size, true));
+        if (metrics.horizontalAdvance(title) <= width && metrics.height() <= height)
+            return {size, title.isEmpty() ? QStringList() : QStringList{title}};
+    }
+    const int smallest = std::max(1, wanted / 2);
     TitleLines fitted;
-    for (int size = std::max(wantedPixelSize, 1); size >= smallest; --size) {
+    for (int size = wanted; size >= smallest; --size) {
         const QFontMetricsF metrics(PictureFont(size, true));
         fitted = {size, WrapWords(metrics, title, width)};
         if (static_cast<double>(fitted.lines.size()) * metrics.height() <= height) break;

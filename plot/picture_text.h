@@ -25,9 +25,10 @@ void DrawAnchoredText(QPainter& painter, QPointF at, const QString& text, TextAn
 // The text turned a quarter anticlockwise (reading upwards), centred on `at`.
 void DrawUpwardText(QPainter& painter, QPointF at, const QString& text);
 
-// A title laid out to fit a box: the largest pixel size from the wanted one down to half of it
-// at which the words, wrapped onto lines, fit the box's width and height; at half size the lines
-// still fit the width and may run below the box. A word wider than the box is broken inside.
+// A title laid out to fit a box: on one line at the largest pixel size, down to three quarters of
+// the wanted one, at which it fits; else wrapped at the largest size down to half of it at which
+// the lines fit the box's width and height (at half size the lines still fit the width and may
+// run below the box). A word wider than the box is broken inside.
 struct TitleLines {
     int pixelSize = 0;
     QStringList lines;
