@@ -194,8 +194,10 @@ void PlaceLegend(const std::vector<LineSeries>& series, const LinePlotStyle& sty
             return;
         }
     }
-    // Above the plot area, right-aligned with it; the plot area gives up the height.
-    layout.legend = QRectF(QPointF(layout.plot.right() - size.width(), m.header), size);
+    // Above the plot area, right-aligned with it (or at the picture's left edge when wider); the
+    // plot area gives up the height.
+    const double left = std::max(layout.plot.right() - size.width(), m.legendInset);
+    layout.legend = QRectF(QPointF(left, m.header), size);
     layout.plot.setTop(m.header + size.height() + m.legendSpacing + m.topAxisBand);
 }
 
