@@ -58,9 +58,11 @@ MapPoint PiercePointOfRow(const CsvRecord& row, const ColumnIndex& index, const 
     return {pierce.latitudeDeg, pierce.longitudeDeg};
 }
 
-// Widens the track's span by the row's time.
+// Widens the track's span by the row's time; a row may leave its time empty, as its height.
 void TakeTime(const CsvRecord& row, const ColumnIndex& index, PierceTrack& track) {
-    const formats::UtcTime time = ReadUtcTimeField(Field(row, index, kTime));
+    const std::string_view text = Field(row, index, kTime);
+    if (TrimBlanks(text).empty()) return;
+    const formats::UtcTime time = ReadUtcTimeField(text);
     const long double seconds = formats::SecondsSince1970(time);
     if (!track.first || seconds < formats::SecondsSince1970(*track.first)) track.first = time;
     if (!track.last || seconds > formats::SecondsSince1970(*track.last)) track.last = time;

@@ -47,6 +47,11 @@ TEST(PierceTrack, TheTimesOfItsRowsGiveItsSpan) {
          header + "G07,2023-06-15T08:00:30+02:00,52,13,40,5\nG07,2023-06-15T09:00Z,52,13,40,5\n",
          {2023, 6, 15},
          "06:00:30 to 09:00:00 UT"},
+        {"a row without a time",
+         header + "G07,,52,13,40,5\nG07,2023-06-15T07:00Z,52,13,40,5\n",
+         {2023, 6, 15},
+         "07:00 to 07:00 UT"},
+        {"no time in any row", header + "G07,,52,13,40,5\n", {2023, 6, 15}, "no span"},
         {"no time column", "lat,lon,azimuth,elevation\n52,13,40,5\n", {2023, 6, 15}, "no span"},
     };
     for (const auto& c : cases) EXPECT_EQ(SpanOf(c.csv, c.shown), c.span) << c.name;
