@@ -22,6 +22,7 @@
 #include "cli/value_texts.h"
 #include "formats/calendar_date.h"
 #include "model/coefficients.h"
+#include "model/fitted_f107_range.h"
 #include "model/line_of_sight.h"
 #include "model/slant_tec.h"
 #include "model/tec_model.h"
@@ -253,6 +254,13 @@ std::string CsvText(const Curve& curve, const CurveValues& values, long double f
     return text;
 }
 
+// The F10.7 levels the coefficients were fitted to, shaded beyond on a curve over F10.7.
+CurveRange FittedF107Span() {
+    return {kFittedF107Range.low, kFittedF107Range.high,
+            "beyond the fitted F10.7 range, " + FloatText(kFittedF107Range.low) + " to " +
+                FloatText(kFittedF107Range.high)};
+}
+
 std::vector<double> Plotted(const std::vector<long double>& tec, long double frequency) {
     std::vector<double> y;
     for (const long double value : tec)
@@ -328,6 +336,7 @@ void RunCurve(const CurveOptions& options) {
         for (const CurvePoint& point : curve.points) picture.x.push_back(point.x);
         picture.series.push_back({pierce ? "vertical" : "TEC", Plotted(values.tec, frequency)});
         if (pierce) picture.series.push_back({sightText, Plotted(values.stec, frequency)});
+        if (options.over == "f107") picture.trustedX = FittedF107Span();
         out.Stream() << CurvePng(picture);
     } else {
         out.Stream() << CsvText(curve, values, frequency, localTimeAt, digits);

@@ -117,6 +117,14 @@ std::string MinusText(float ut, float f107, const MapOptions& options) {
     return text;
 }
 
+// The points span the track's times while the map is one moment: the title names both.
+std::string TrackTitle(const PierceTrack& track, const CalendarDate& mapDate,
+                       const std::string& mapTitle) {
+    const std::string span =
+        track.first ? " " + TrackSpanText(*track.first, *track.last, mapDate) : "";
+    return "Pierce points" + span + " over " + mapTitle;
+}
+
 void CheckPictureOptions(const MapOptions& options, bool png) {
     if (!png && (options.picture.AnyGiven() || options.piercePoints))
         throw UsageError(
@@ -162,11 +170,13 @@ void RunMap(const MapOptions& options) {
         options.minusF107 ? FloatOption("--minus-f107", *options.minusF107) : f107;
     MapPicture picture;
     picture.difference = options.Difference();
+    std::optional<PierceTrack> track;
     if (png) {
         ApplyMapPictureOptions(options.picture, options.coefficientFile, picture);
-        if (options.piercePoints)
-            picture.markers =
-                ReadPiercePointFile(*options.piercePoints, ReadShellOptions(options.shell));
+        if (options.piercePoints) {
+            track = ReadPiercePointFile(*options.piercePoints, ReadShellOptions(options.shell));
+            picture.markers = track->points;
+        }
     }
 
     AtomicOutputFile out(options.output);
@@ -204,6 +214,7 @@ void RunMap(const MapOptions& options) {
         picture.title = MapTitle(date, ut, f107Choice);
         if (options.Difference())
             picture.title += " minus " + MinusText(minusUt, minusF107, options);
+        if (track) picture.title = TrackTitle(*track, date, picture.title);
         picture.latitudes.assign(lats.begin(), lats.end());
         picture.longitudes.assign(lons.begin(), lons.end());
         picture.tec.assign(tec.begin(), tec.end());

@@ -20,7 +20,7 @@ inline constexpr const char* kPictureModuleFileName = "orvane-pictures.so";
 inline constexpr const char* kPictureModuleEntry = "orvane_picture_module";
 // Raised whenever the layout of PictureModule or of the pictures it takes changes (a field added
 // to MapPicture or CurvePicture, too). The sizes below catch most changes that miss a raise.
-inline constexpr int kPictureModuleVersion = 2;
+inline constexpr int kPictureModuleVersion = 3;
 
 // Each function fills `png` with the file's bytes and returns true, or fills `error` with the
 // message and returns false.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/input_fields.h"
+#include "cli/time_options.h"
 #include "formats/csv.h"
 #include "formats/gzip_input.h"
 #include "platform/exceptions.h"
@@ -16,9 +17,9 @@ using formats::CsvRecord;
 
 namespace {
 
-enum Column { kLat, kLon, kAzimuth, kElevation, kHeight, kColumns };
-constexpr std::array<std::string_view, kColumns> kColumnNames{"lat", "lon", "azimuth", "elevation",
-                                                              "height"};
+enum Column { kLat, kLon, kAzimuth, kElevation, kHeight, kTime, kColumns };
+constexpr std::array<std::string_view, kColumns> kColumnNames{"lat",       "lon",    "azimuth",
+                                                              "elevation", "height", "time"};
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -40,10 +41,12 @@ ColumnIndex ReadHeader(const CsvRecord& header, const std::string& name) {
     return index;
 }
 
+std::string_view Field(const CsvRecord& row, const ColumnIndex& index, Column c) {
+    return *index[c] < row.FieldCount() ? std::string_view(row.fields[*index[c]]) : "";
+}
+
 MapPoint PiercePointOfRow(const CsvRecord& row, const ColumnIndex& index, const ShellModel& shell) {
-    auto field = [&](Column c) -> std::string_view {
-        return *index[c] < row.FieldCount() ? std::string_view(row.fields[*index[c]]) : "";
-    };
+    auto field = [&](Column c) { return Field(row, index, c); };
     LineOfSight sight;
     sight.latitudeDeg = ReadFloatField("lat", field(kLat));
     sight.longitudeDeg = ReadFloatField("lon", field(kLon));
@@ -55,31 +58,57 @@ MapPoint PiercePointOfRow(const CsvRecord& row, const ColumnIndex& index, const 
     return {pierce.latitudeDeg, pierce.longitudeDeg};
 }
 
+// Widens the track's span by the row's time; a row may leave its time empty, as its height.
+void TakeTime(const CsvRecord& row, const ColumnIndex& index, PierceTrack& track) {
+    const std::string_view text = Field(row, index, kTime);
+    if (TrimBlanks(text).empty()) return;
+    const formats::UtcTime time = ReadUtcTimeField(text);
+    const long double seconds = formats::SecondsSince1970(time);
+    if (!track.first || seconds < formats::SecondsSince1970(*track.first)) track.first = time;
+    if (!track.last || seconds > formats::SecondsSince1970(*track.last)) track.last = time;
+}
+
+std::string ClockText(const formats::UtcTime& time, bool seconds) {
+    auto two = [](int32_t v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    return two(time.time.hour) + ':' + two(time.time.minute) +
+           (seconds ? ':' + two(time.time.second) : "");
+}
+
 }  // namespace
 
-std::vector<MapPoint> ReadPiercePoints(std::istream& in, const std::string& name,
-                                       const ShellModel& shell) {
+std::string TrackSpanText(const formats::UtcTime& first, const formats::UtcTime& last,
+                          const formats::CalendarDate& shownDate) {
+    const bool seconds = first.time.second != 0 || last.time.second != 0;
+    const std::string from = ClockText(first, seconds), to = ClockText(last, seconds);
+    if (first.time.date.Days() == last.time.date.Days())
+        return from + " to " + to + " UT" +
+               (first.time.date.Days() == shownDate.Days() ? "" : " on " + first.time.date.Text());
+    return first.time.date.Text() + ' ' + from + " to " + last.time.date.Text() + ' ' + to + " UT";
+}
+
+PierceTrack ReadPiercePoints(std::istream& in, const std::string& name, const ShellModel& shell) {
     CsvReader reader(in, name);
     CsvRecord record;
     if (!reader.ReadRecord(record) || record.overlong)
         throw Exception(name + ": no header line (a track needs lat, lon, azimuth and elevation)");
     const ColumnIndex index = ReadHeader(record, name);
-    std::vector<MapPoint> points;
+    PierceTrack track;
     while (reader.ReadRecord(record)) {
         if (record.text.empty() && !record.overlong) continue;  // a blank line
         try {
             if (record.overlong) throw Exception("the line is too long");
-            points.push_back(PiercePointOfRow(record, index, shell));
+            track.points.push_back(PiercePointOfRow(record, index, shell));
+            if (index[kTime]) TakeTime(record, index, track);
         } catch (const Exception& error) {
             throw Exception(name + ", line " + std::to_string(reader.RecordLine()) + ": " +
                             error.Message());
         }
     }
-    if (points.empty()) throw Exception(name + ": the track has no rows");
-    return points;
+    if (track.points.empty()) throw Exception(name + ": the track has no rows");
+    return track;
 }
 
-std::vector<MapPoint> ReadPiercePointFile(const std::string& path, const ShellModel& shell) {
+PierceTrack ReadPiercePointFile(const std::string& path, const ShellModel& shell) {
     formats::GzipInputFile file(path, "track file", kMaxTrackFileBytes);
     return ReadPiercePoints(file.Stream(), path, shell);
 }

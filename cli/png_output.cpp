@@ -59,6 +59,9 @@ std::string DrawCurve(const CurvePicture& picture) {
         style.xTicks.push_back({tick.x, QString::fromStdString(tick.label)});
     if (picture.localTimeOffset)
         style.topAxis = TopAxis{"local time (hours)", *picture.localTimeOffset, 24, 3};
+    if (picture.trustedX)
+        style.trustedX = TrustedXRange{picture.trustedX->low, picture.trustedX->high,
+                                       QString::fromStdString(picture.trustedX->outsideName)};
     style.yMinimum = 0.0;  // TEC and delays are never negative
     return Bytes(DrawLinePlot(series, style));
 }

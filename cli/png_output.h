@@ -40,6 +40,12 @@ struct CurveTick {
     std::string label;
 };
 
+// The span of x that the model was fitted for; the picture shades the axis beyond it.
+struct CurveRange {
+    double low = 0, high = 0;
+    std::string outsideName;  // the shade's name in the legend
+};
+
 struct CurvePicture {
     std::string title;
     std::string xLabel;
@@ -49,6 +55,7 @@ struct CurvePicture {
     std::optional<double> xTickStep;
     std::vector<CurveTick> xTicks;  // named ticks in place of numbered ones (months of a year)
     std::optional<double> localTimeOffset;  // hours from UT: a local-time axis along the top
+    std::optional<CurveRange> trustedX;
 };
 
 std::string MapPng(const MapPicture& picture);

@@ -126,9 +126,13 @@ ModelTime ReadTimeOptions(const TimeOptionTexts& texts) {
                                        : "the time is missing: give --time, or --date and --ut");
 }
 
-ModelTime ReadTimeField(std::string_view text) {
-    if (const auto utc = formats::ParseIsoTime(WithoutBlanks(text))) return ModelTimeOf(*utc);
+UtcTime ReadUtcTimeField(std::string_view text) {
+    if (const auto utc = formats::ParseIsoTime(WithoutBlanks(text))) return *utc;
     throw Exception(NotATimeMessage("time", text));
+}
+
+ModelTime ReadTimeField(std::string_view text) {
+    return ModelTimeOf(ReadUtcTimeField(text));
 }
 
 UtcTime TimeOption(std::string_view option, std::string_view text) {

@@ -308,9 +308,9 @@ QImage DrawLatLonMap(const LatLonGrid& grid, const MapPictureStyle& style) {
     PaintMarkers(painter, layout, style.markers);
     PaintColourBar(painter, layout, style.valueLabel, low, high, style.colours);
     painter.setPen(Qt::black);
-    painter.setFont(PictureFont(static_cast<int>(std::lround(layout.map.height() / 28 + 6)), true));
-    DrawAnchoredText(painter, QPointF(style.width / 2.0, layout.map.top() / 2.0), style.title,
-                     {0, 0});
+    const double margin = 8 * style.height / 660.0;
+    DrawTitle(painter, QRectF(margin, 0, style.width - 2 * margin, layout.map.top()), style.title,
+              static_cast<int>(std::lround(layout.map.height() / 28 + 6)));
     painter.end();
     return image;
 }

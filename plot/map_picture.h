@@ -26,7 +26,7 @@ struct LatLonGrid {
 };
 
 struct MapPictureStyle {
-    QString title;       // one line above the map
+    QString title;       // above the map, made smaller or wrapped when too wide
     QString valueLabel;  // along the colour bar, e.g. "TEC (TECU)"
     int width = 1200;    // pixels of the whole picture
     int height = 660;

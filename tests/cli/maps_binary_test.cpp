@@ -400,6 +400,25 @@ TEST_F(MapCommands, CurvesShowLocalTimeAndMonths) {
     }
 }
 
+// Over F10.7 the axis beyond the fitted range, 70 to 250, is shaded light grey; inside it is not.
+TEST_F(MapCommands, ACurveOverF107ShadesWhereTheFittedRangeEnds) {
+    const ProgramRun run =
+        Run({"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--ut", "12", "--over",
+             "f107", "--format", "png", "--output", "f107.png"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const QImage picture = Picture("f107.png");
+    // The plot area spans x 95 to 970 for F10.7 60 to 300, y 56 to 496.
+    auto shaded = [&](double f107) {
+        const int x = static_cast<int>(std::lround(95 + (f107 - 60) / 240 * 875));
+        int count = 0;
+        for (int y = 60; y < 492; ++y) count += picture.pixelColor(x, y) == QColor(236, 236, 236);
+        return count;
+    };
+    for (const double beyond : {64.0, 68.0, 252.0, 280.0, 298.0})
+        EXPECT_GT(shaded(beyond), 250) << beyond;
+    for (const double inside : {72.0, 175.0, 248.0}) EXPECT_EQ(shaded(inside), 0) << inside;
+}
+
 // What a strict IONEX 1.0 reader takes from a file, read by columns.
 struct IonexFile {
     std::map<std::string, std::vector<std::string>> header;  // label -> contents (columns 1-60)
