@@ -63,15 +63,29 @@ struct Seam {
     const char* next;
     const char* firstName;
     const char* nextName;
+    std::vector<std::string> f107;  // empty: the table's value of each day
 };
 
+// Effective F10.7 of the latitude form in modified dip latitude for 2020-01-08, which the next
+// day takes with --persist: its value at a node depends on the date through the field.
+constexpr const char* kModipValues =
+    "form,valid_from,valid_to,f0,f1,f2,basis,basis_low,basis_high,points,places,rms_before,"
+    "bias_before,rms_after,bias_after\n"
+    "latitude,2020-01-08T00:00:00Z,2020-01-09T00:00:00Z,100,0.5,0.002,modip,-70,70,100,10,1,0,1,0"
+    "\n";
+
 // A leap year's February into March, a common year's, a leap year's end (day 366) and a common
-// year's end.
+// year's end; and effective values that vary with the place.
 const Seam kSeams[] = {
-    {"2024-02-29", "2024-03-01", "orvg0600.24i", "orvg0610.24i"},
-    {"2023-02-28", "2023-03-01", "orvg0590.23i", "orvg0600.23i"},
-    {"2016-12-31", "2017-01-01", "orvg3660.16i", "orvg0010.17i"},
-    {"2023-12-31", "2024-01-01", "orvg3650.23i", "orvg0010.24i"},
+    {"2024-02-29", "2024-03-01", "orvg0600.24i", "orvg0610.24i", {}},
+    {"2023-02-28", "2023-03-01", "orvg0590.23i", "orvg0600.23i", {}},
+    {"2016-12-31", "2017-01-01", "orvg3660.16i", "orvg0010.17i", {}},
+    {"2023-12-31", "2024-01-01", "orvg3650.23i", "orvg0010.24i", {}},
+    {"2020-01-08",
+     "2020-01-09",
+     "orvg0080.20i",
+     "orvg0090.20i",
+     {"--effective-f107", "modip.csv", "--persist"}},
 };
 
 // The 24:00 map of a day is the next day's 00:00 map, TEC and RMS, so a reader that loads both
@@ -80,9 +94,12 @@ const Seam kSeams[] = {
 TEST(IonexDays, ConsecutiveFilesAgreeAtTheirSharedMidnight) {
     for (const Seam& seam : kSeams) {
         const TemporaryDirectory directory;
-        const ProgramRun run = RunIn(directory, {"ionex", "--from", seam.day, "--to", seam.next,
-                                                 "--coefficients", kCoefficients, "--output-dir",
-                                                 "days"});
+        testing::WriteText(directory / "modip.csv", kModipValues);
+        std::vector<std::string> arguments = {"ionex",       "--from",       seam.day,
+                                              "--to",        seam.next,      "--coefficients",
+                                              kCoefficients, "--output-dir", "days"};
+        arguments.insert(arguments.end(), seam.f107.begin(), seam.f107.end());
+        const ProgramRun run = RunIn(directory, arguments);
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         const std::string first = (directory / "days" / seam.firstName).string();
         const std::string next = (directory / "days" / seam.nextName).string();
@@ -109,7 +126,8 @@ TEST(IonexDays, ConsecutiveFilesAgreeAtTheirSharedMidnight) {
             for (const double latitude : {-61.3, -28.8, 1.7, 23.4, 47.1, 68.9}) {
                 for (const double longitude : {-177.4, -96.2, -3.3, 41.6, 118.8, 176.1}) {
                     const RtklibValue joined = RtklibZenith(both, time, latitude, longitude);
-                    const RtklibValue single = RtklibZenith(moment.alone, time, latitude, longitude);
+                    const RtklibValue single =
+                        RtklibZenith(moment.alone, time, latitude, longitude);
                     ASSERT_TRUE(joined.ok && single.ok) << seam.day;
                     EXPECT_NEAR(joined.tec, single.tec, 1e-9)
                         << seam.day << " +" << moment.seconds << " s at " << latitude << ", "
