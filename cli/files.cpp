@@ -41,4 +41,12 @@ bool SameExistingFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+void CreateOutputFolder(const std::string& option, const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error && std::filesystem::is_directory(folder, error)) return;
+    const std::string reason = error ? error.message() : "it exists and is no folder";
+    throw Exception(option + ": cannot create the folder '" + folder + "': " + reason);
+}
+
 }  // namespace orvane::cli

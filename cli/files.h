@@ -1,5 +1,5 @@
-// The input stream of a command (a named file or standard input), and a test for two names of
-// one file.
+// The input stream of a command (a named file or standard input), a test for two names of one
+// file, and the output folders that commands create.
 #pragma once
 
 #include <fstream>
@@ -25,5 +25,10 @@ private:
 
 // True when both names are files and the same file (writing one would destroy the other).
 bool SameExistingFile(const std::string& a, const std::string& b);
+
+// Creates the folder `folder` of `option` ("--output-dir") and its parents when missing, so that
+// nothing is written until every folder is there. Raises Exception "--output-dir: cannot create
+// the folder 'x': <reason>" when it cannot, or when `folder` is something other than a folder.
+void CreateOutputFolder(const std::string& option, const std::string& folder);
 
 }  // namespace orvane::cli

@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/errors.h"
 #include "cli/f107_options.h"
+#include "cli/files.h"
 #include "cli/ionex_names.h"
 #include "cli/map_picture_options.h"
 #include "cli/number_options.h"
@@ -25,6 +26,7 @@
 #include "formats/calendar_date.h"
 #include "formats/ionex_writer.h"
 #include "model/coefficients.h"
+#include "model/line_of_sight.h"
 #include "model/tec_grid.h"
 #include "model/tec_uncertainty.h"
 #include "platform/atomic_output.h"
@@ -52,16 +54,20 @@ struct IonexOptions {
 };
 
 constexpr const char* kIonexExamples = R"(Examples:
-  orvane ionex --date 2026-03-21 --f107 150 --output orv08000.26i
-  orvane ionex --date 2026-03-21 --f107 150 --interval 1 > day.inx
+  orvane ionex --date 2026-03-21 --f107 150 --output orvg0800.26i
+  orvane ionex --date 2026-03-21 --f107 150 --interval 1 > orvg0800.26i
   orvane ionex --from 2017-01-01 --to 2017-01-31 --output-dir maps     (F10.7 from the table)
-  orvane ionex --date 2026-03-21 --f107 150 --output day.inx --png-dir pictures
+  orvane ionex --date 2026-03-21 --f107 150 --output-dir maps --png-dir pictures
 With --from and --to, one file per day in --output-dir (default: the current folder), named
-orvaDDD0.YYi (DDD the day of the year, YY the year), each as --date writes it. These names
-repeat every 100 years, so a longer range is refused; --long-names names the files
+orvgDDD0.YYi (g for global maps, DDD the day of the year, YY the year), each as --date writes
+it; readers such as RTKLIB take an IONEX file by this .YYi ending. These names repeat every 100
+years, so a longer range is refused; --long-names names the files
 ORV0OPSPRD_YYYYDDD0000_01D_02H_GIM.INX (the IGS long names; 02H the interval), for any range.
+--output-dir and --png-dir are created (with their parents) when missing.
 Maps at UT 0, interval, ..., 24 h (13 maps at the default 2 h) on the usual global grid:
 latitude 87.5 to -87.5 by 2.5 degrees, longitude -180 to 180 by 5 degrees, TEC in 0.1 TECU.
+The last map, 24:00, is the model at 00:00 of the next day with that day's month, day and
+F10.7: the first map of the next day's file, so that the files of consecutive days agree.
 After the TEC maps, RMS maps give the model's one-sigma uncertainty at every node (--no-rms
 leaves them out).
 The year of --date only labels the epochs: the model uses month and day. Poleward of 70 degrees
@@ -88,6 +94,10 @@ int IntervalSeconds(const std::string& text) {
                          " hours does not divide the 24 hours of the day into whole seconds");
     }
     return static_cast<int>(whole);
+}
+
+float MapUt(int map, int interval) {
+    return static_cast<float>(static_cast<long double>(map) * interval / 3600.0L);
 }
 
 std::vector<float> Nodes(const IonexAxis& axis) {
@@ -130,11 +140,21 @@ std::vector<std::string> WrappedComment(const std::string& text) {
     return lines;
 }
 
-// The model input F10.7 of a day's DESCRIPTION: the value, or "effective" for values from a file
-// of effective F10.7, which the COMMENT lines give.
-std::string F107Description(const std::vector<F107Choice>& maps) {
-    if (maps.front().effective) return "effective (see COMMENT)";
-    return FloatText(maps.front().value);
+// The model input F10.7 of a map in a day's DESCRIPTION: the value, or "effective" for values
+// from a file of effective F10.7, which the COMMENT lines give.
+std::string F107Description(const F107Choice& map) {
+    if (map.effective) return "effective (see COMMENT)";
+    return FloatText(map.value);
+}
+
+// The instant that map `map` of `date` stands for: UT map * interval of the day, and the last
+// map, 24:00, as 00:00 of the next day with that day's month and day, so that it is the first
+// map of the next day's file.
+ModelTime MapMoment(const CalendarDate& date, int map, int interval) {
+    if (static_cast<long long>(map) * interval < kSecondsPerDay)
+        return {date.month, date.day, MapUt(map, interval), date};
+    const CalendarDate next = formats::DateOf(date.Days() + std::chrono::days(1));
+    return {next.month, next.day, 0.0f, next};
 }
 
 // The COMMENT lines of where F10.7 came from: the table's value of the day, or for effective
@@ -146,8 +166,11 @@ std::vector<std::string> F107Comments(const std::vector<F107Choice>& maps, int i
     };
     const F107Choice& first = maps.front();
     if (!first.effective) {
-        if (first.fromTable)
-            add("F10.7 " + FloatText(first.value) + ": " + first.what + " (table)");
+        if (!first.fromTable) return lines;
+        add("F10.7 " + FloatText(first.value) + ": " + first.what + " (table)");
+        const F107Choice& last = maps.back();
+        add("Map 24:00 UT (00:00 of the next day): F10.7 " + FloatText(last.value) + ": " +
+            last.what + " (table)");
         return lines;
     }
     auto same = [](const F107Choice& a, const F107Choice& b) {
@@ -174,6 +197,7 @@ std::vector<std::string> F107Comments(const std::vector<F107Choice>& maps, int i
 
 IonexHeader Header(const CalendarDate& date, const std::vector<F107Choice>& maps,
                    int intervalSeconds, bool rms) {
+    const ModelTime next = MapMoment(date, kSecondsPerDay / intervalSeconds, intervalSeconds);
     IonexHeader header;
     header.program = "ORVANE 4";
     header.runBy = "orvane ionex";
@@ -181,9 +205,12 @@ IonexHeader Header(const CalendarDate& date, const std::vector<F107Choice>& maps
     header.description = {
         "Global maps of vertical TEC computed from the ORVANE 4",
         "empirical ionosphere model: model values, not observations.",
-        "Model inputs: F10.7 " + F107Description(maps) + ", month " + std::to_string(date.month) +
-            ", day " + std::to_string(date.day) + ",",
+        "Model inputs: F10.7 " + F107Description(maps.front()) + ", month " +
+            std::to_string(date.month) + ", day " + std::to_string(date.day) + ",",
         "and the UT of each map; the year only labels the epochs.",
+        "The last map is 00:00 of the next day: month " + std::to_string(next.month) + ", day " +
+            std::to_string(next.day) + ",",
+        "F10.7 " + F107Description(maps.back()) + ", as the next day's first map.",
         "The model holds its values at latitude +-70 degrees: rows",
         "poleward of +-70 repeat the model's values there.",
     };
@@ -194,6 +221,10 @@ IonexHeader Header(const CalendarDate& date, const std::vector<F107Choice>& maps
     }
     for (std::string& line : F107Comments(maps, intervalSeconds))
         header.comments.push_back(std::move(line));
+    // The shell and factor that `slant` and `batch` take by default (slm: M = 1/cos z' on the
+    // 450 km shell), which a reader of the maps applies to take a line of sight from them.
+    header.height = DefaultShell(MappingFunction::kSingleLayer).shellHeightKm;
+    header.mappingFunction = "COSZ";
     header.firstEpoch.date = date;
     header.intervalSeconds = intervalSeconds;
     header.mapCount = kSecondsPerDay / intervalSeconds + 1;
@@ -202,25 +233,31 @@ IonexHeader Header(const CalendarDate& date, const std::vector<F107Choice>& maps
     return header;
 }
 
-float MapUt(int map, int interval) {
-    return static_cast<float>(static_cast<long double>(map) * interval / 3600.0L);
-}
-
 struct IonexDay {
     CalendarDate date;
     std::vector<F107Choice> maps;  // the F10.7 of each map
     std::string output;            // empty: standard output
 };
 
-// The F10.7 of every map of a day: the given value or the table's value of the day, or the
-// effective value of each map's time.
+// The F10.7 of every map of a day at its instant (MapMoment): the given value, or the table's
+// value of the day (of the next day for the last map), or the effective value of each map's time.
+// A next day that no table holds is an error that says why it is needed.
 std::vector<F107Choice> MapF107(const CalendarDate& date, int interval, F107Source& f107) {
-    const int maps = kSecondsPerDay / interval + 1;
-    if (!f107.Effective())
-        return std::vector<F107Choice>(maps, f107.ForTime({date.month, date.day, 0, date}));
+    const int last = kSecondsPerDay / interval;
     std::vector<F107Choice> choices;
-    for (int map = 0; map < maps; ++map)
-        choices.push_back(f107.ForTime({date.month, date.day, MapUt(map, interval), date}));
+    for (int map = 0; map < last; ++map) {
+        const bool sameDayValue = map > 0 && !f107.Effective();
+        choices.push_back(sameDayValue ? choices.front()
+                                       : f107.ForTime(MapMoment(date, map, interval)));
+    }
+    const ModelTime next = MapMoment(date, last, interval);
+    try {
+        choices.push_back(f107.ForTime(next));
+    } catch (const UsageError& error) {
+        throw UsageError(error.Message() + " (the last map of " + date.Text() +
+                         ", 24:00 UT, is 00:00 of " + next.date->Text() +
+                         " and takes that day's F10.7)");
+    }
     return choices;
 }
 
@@ -297,27 +334,28 @@ public:
 
     DayMap Map(int map) {
         const F107Choice& choice = day_.maps[static_cast<std::size_t>(map)];
-        const float ut = MapUt(map, interval_);
+        const ModelTime at = MapMoment(day_.date, map, interval_);
         DayMap result;
         result.f107 = choice.value;
         result.effective = choice.effective.has_value();
         if (choice.VariesWithPlace()) {
-            const std::size_t row = choice.effective->lookup.row;
-            if (nodeF107Row_ != row) {
+            // The form's value at a node depends on the row and, through the field, the date.
+            const NodeF107Key key{choice.effective->lookup.row, choice.effective->date.Days()};
+            if (nodeF107Key_ != key) {
                 nodeF107_ = NodeF107(choice, latitudes_, longitudes_, threads_);
-                nodeF107Row_ = row;
+                nodeF107Key_ = key;
             }
             result.nodeF107 = &nodeF107_;
-            result.tec = PointByPointMap(coefficients_, latitudes_, longitudes_, day_.date.month,
-                                         day_.date.day, ut, nodeF107_, threads_);
+            result.tec = PointByPointMap(coefficients_, latitudes_, longitudes_, at.month, at.day,
+                                         at.ut, nodeF107_, threads_);
             return result;
         }
-        if (!grid_ || gridF107_ != choice.value) {
-            grid_.emplace(coefficients_, latitudes_, longitudes_, day_.date.month, day_.date.day,
-                          choice.value);
-            gridF107_ = choice.value;
+        const GridKey key{at.month, at.day, choice.value};
+        if (!grid_ || gridKey_ != key) {
+            grid_.emplace(coefficients_, latitudes_, longitudes_, at.month, at.day, choice.value);
+            gridKey_ = key;
         }
-        result.tec = grid_->EvaluateAt(ut, threads_);
+        result.tec = grid_->EvaluateAt(at.ut, threads_);
         return result;
     }
 
@@ -325,15 +363,26 @@ public:
     const std::vector<float>& Longitudes() const { return longitudes_; }
 
 private:
+    struct GridKey {
+        int32_t month = 0, day = 0;
+        float f107 = 0;
+        bool operator==(const GridKey&) const = default;
+    };
+    struct NodeF107Key {
+        std::size_t row = 0;
+        std::chrono::sys_days date;
+        bool operator==(const NodeF107Key&) const = default;
+    };
+
     const IonexDay& day_;
     int interval_;
     const CoefficientSet& coefficients_;
     unsigned threads_;
     std::vector<float> latitudes_, longitudes_;
     std::optional<TecGridEvaluator> grid_;
-    float gridF107_ = 0;
+    GridKey gridKey_;
     std::vector<float> nodeF107_;
-    std::optional<std::size_t> nodeF107Row_;
+    std::optional<NodeF107Key> nodeF107Key_;
 };
 
 // The one-sigma uncertainty of every node of a map (model/tec_uncertainty.h), with the smaller
@@ -386,10 +435,10 @@ void DrawDayPictures(const IonexOptions& options, const IonexDay& day, int inter
                      const MapPicture& style) {
     DayMaps maps(day, interval, coefficients, threads);
     for (int map = 0; map <= kSecondsPerDay / interval; ++map) {
-        const float ut = MapUt(map, interval);
+        const ModelTime at = MapMoment(day.date, map, interval);
         const std::vector<long double> tec = maps.Map(map).tec;
         MapPicture picture = style;
-        picture.title = MapTitle(day.date, ut, day.maps[static_cast<std::size_t>(map)]);
+        picture.title = MapTitle(*at.date, at.ut, day.maps[static_cast<std::size_t>(map)]);
         picture.latitudes.assign(maps.Latitudes().begin(), maps.Latitudes().end());
         picture.longitudes.assign(maps.Longitudes().begin(), maps.Longitudes().end());
         picture.tec.assign(tec.begin(), tec.end());
@@ -410,6 +459,9 @@ void RunIonex(const IonexOptions& options) {
     MapPicture style;
     if (options.pngDir) ApplyMapPictureOptions(options.picture, options.coefficientFile, style);
     const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
+    // Every folder is there before the first file is written.
+    if (options.outputDir) CreateOutputFolder("--output-dir", *options.outputDir);
+    if (options.pngDir) CreateOutputFolder("--png-dir", *options.pngDir);
     const std::size_t mapsPerDay = static_cast<std::size_t>(kSecondsPerDay / interval + 1);
     long double largest = 0;
     {
@@ -439,7 +491,8 @@ void AddIonexCommand(CLI::App& app) {
     command->add_option("--to", options->to, "last day YYYY-MM-DD of the range")->type_name("DATE");
     command
         ->add_option("--output-dir", options->outputDir,
-                     "folder of the day files orvaDDD0.YYi (default: the current folder)")
+                     "folder of the day files orvgDDD0.YYi (default: the current folder; created "
+                     "when missing)")
         ->type_name("DIR");
     command->add_flag("--long-names", options->longNames,
                       "name the day files by the IGS long names "
@@ -447,7 +500,8 @@ void AddIonexCommand(CLI::App& app) {
     AddF107Options(*command, options->f107);
     command
         ->add_option("--png-dir", options->pngDir,
-                     "also draw every map as a picture DIR/YYYY-MM-DD_HHMM.png, all on one scale")
+                     "also draw every map as a picture DIR/YYYY-MM-DD_HHMM.png, all on one scale "
+                     "(DIR created when missing)")
         ->type_name("DIR");
     AddMapPictureOptions(*command, options->picture);
     command

@@ -32,7 +32,7 @@ std::string IonexDayFileName(const formats::CalendarDate& date, int intervalSeco
                              IonexNaming naming) {
     char name[64];
     if (naming == IonexNaming::kShort) {
-        std::snprintf(name, sizeof name, "orva%03d0.%02di", DayOfYear(date), date.year % 100);
+        std::snprintf(name, sizeof name, "orvg%03d0.%02di", DayOfYear(date), date.year % 100);
     } else {
         std::snprintf(name, sizeof name, "ORV0OPSPRD_%04d%03d0000_01D_%s_GIM.INX", date.year,
                       DayOfYear(date), SamplingField(intervalSeconds).c_str());

@@ -8,7 +8,8 @@
 namespace orvane::cli {
 
 enum class IonexNaming {
-    kShort,  // orvaDDD0.YYi: the usual short IONEX name, which repeats every 100 years
+    kShort,  // orvgDDD0.YYi: the short IONEX name (centre orv, region g for global maps, DDD the
+             // day of the year, file 0, YY the year), which repeats every 100 years
     kLong,   // ORV0OPSPRD_YYYYDDD0000_01D_02H_GIM.INX: the IGS long name, unique for any date
 };
 

@@ -29,10 +29,11 @@ struct IonexHeader {
     std::vector<std::string> comments;     // lines of at most 60 characters
     CalendarTime firstEpoch;
     int intervalSeconds = 0;
-    int mapCount = 0;              // at least 2; the last epoch follows from these three
-    double height = 450.0;         // single-layer height, km
-    double baseRadius = 6371.0;    // km
-    double elevationCutoff = 0.0;  // degrees
+    int mapCount = 0;                      // at least 2; the last epoch follows from these three
+    double height = 450.0;                 // single-layer height, km
+    double baseRadius = 6371.0;            // km
+    double elevationCutoff = 0.0;          // degrees
+    std::string mappingFunction = "NONE";  // "MAPPING FUNCTION": NONE, COSZ (1/cos z) or QFAC
     IonexAxis latitude;
     IonexAxis longitude;
 };

@@ -74,6 +74,9 @@ std::string IonexHeaderText(const IonexHeader& h) {
         h.system.size() > 3) {
         throw Exception("IONEX program, run-by, date or system text too long for its columns");
     }
+    if (h.mappingFunction != "NONE" && h.mappingFunction != "COSZ" && h.mappingFunction != "QFAC")
+        throw Exception("IONEX mapping function '" + h.mappingFunction +
+                        "' is none of NONE, COSZ and QFAC");
     auto field20 = [](std::string text) {
         text.resize(20, ' ');
         return text;
@@ -90,8 +93,8 @@ std::string IonexHeaderText(const IonexHeader& h) {
     out += Record(EpochFields(IonexEpoch(h, h.mapCount - 1)), "EPOCH OF LAST MAP");
     out += Record(Formatted("%6d", h.intervalSeconds), "INTERVAL");
     out += Record(Formatted("%6d", h.mapCount), "# OF MAPS IN FILE");
-    out += Record("  NONE", "MAPPING FUNCTION");
-    out += Record(Formatted("%8.2f", h.elevationCutoff), "ELEVATION CUTOFF");
+    out += Record("  " + h.mappingFunction, "MAPPING FUNCTION");  // 2X, A4
+    out += Record(Formatted("%8.1f", h.elevationCutoff), "ELEVATION CUTOFF");
     out += Record("", "OBSERVABLES USED");  // blank: the maps come from a model
     out += Record(Formatted("%8.1f", h.baseRadius), "BASE RADIUS");
     out += Record(Formatted("%6d", 2), "MAP DIMENSION");

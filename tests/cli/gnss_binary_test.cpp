@@ -592,7 +592,7 @@ TEST_F(GnssCommands, IonexWritesOneFilePerDayAsTheSingleDayCommandDoes) {
         const char* file;
         const char* date;
         const char* f107;
-    } days[] = {{"orva3660.16i", "2016-12-31", "71.1"}, {"orva0010.17i", "2017-01-01", "70.1"}};
+    } days[] = {{"orvg3660.16i", "2016-12-31", "71.1"}, {"orvg0010.17i", "2017-01-01", "70.1"}};
     for (const auto& day : days) {
         const std::string written = ReadText(directory_ / "maps" / day.file);
         ASSERT_FALSE(written.empty()) << day.file;
@@ -600,10 +600,9 @@ TEST_F(GnssCommands, IonexWritesOneFilePerDayAsTheSingleDayCommandDoes) {
                                day.date + " (table)"),
                   std::string::npos)
             << day.file;
-        // The same maps as the single-day command given that F10.7; only the comment and the
-        // creation time differ.
+        // The same maps as the single-day command; only the header's creation time differs.
         const std::string single =
-            Out({"ionex", "--date", day.date, "--f107", day.f107, "--interval", "12"});
+            Out({"ionex", "--date", day.date, "--f107-kind", "daily", "--interval", "12"});
         const auto body = [](const std::string& text) {
             return text.substr(text.find("END OF HEADER"));
         };
@@ -612,11 +611,26 @@ TEST_F(GnssCommands, IonexWritesOneFilePerDayAsTheSingleDayCommandDoes) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_ / "maps"),
                             std::filesystem::directory_iterator()),
               2);
-    // A day outside the table stops the run before any file is written.
+    // The last map of a day takes the next day's F10.7, named in a COMMENT.
+    EXPECT_NE(ReadText(directory_ / "maps" / "orvg3660.16i")
+                  .find("Map 24:00 UT (00:00 of the next day): F10.7 70.1: the daily"),
+              std::string::npos);
+    // A day outside the table stops the run before any file is written, and so does the table's
+    // last day, whose 24:00 map needs the F10.7 of the day after.
     const ProgramRun outside =
-        Run({"ionex", "--from", "2026-04-26", "--to", "2026-04-27", "--output-dir", "later"});
+        Run({"ionex", "--from", "2026-04-25", "--to", "2026-04-27", "--output-dir", "later"});
     EXPECT_EQ(outside.exitStatus, 2);
     EXPECT_FALSE(std::filesystem::exists(directory_ / "later"));
+    const ProgramRun lastDay = Run({"ionex", "--date", "2026-04-26", "--output", "last.inx"});
+    EXPECT_EQ(lastDay.exitStatus, 2);
+    EXPECT_EQ(lastDay.err,
+              "orvane: --f107 is needed: 2026-04-27 is after 2026-04-26, the last day of the F10.7 "
+              "table " +
+                  kShippedTable + kImportHint +
+                  " (the last map of 2026-04-26, 24:00 UT, is 00:00 of 2026-04-27 and takes that "
+                  "day's F10.7)\n");
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "last.inx"));
+    EXPECT_EQ(Run({"ionex", "--date", "2026-04-25", "--output", "last.inx"}).exitStatus, 0);
     EXPECT_EQ(
         Run({"ionex", "--from", "2017-01-01", "--to", "2017-01-02", "--output", "x"}).exitStatus,
         2);
@@ -641,12 +655,12 @@ TEST_F(GnssCommands, IonexDayFilesOfARunNeverShareAName) {
     EXPECT_EQ(repeated.exitStatus, 2);
     EXPECT_EQ(repeated.err,
               "orvane: the day files of 1917-01-01 and 2017-01-01 would both be "
-              "century/orva0010.17i (the short names repeat every 100 years): give a range of "
+              "century/orvg0010.17i (the short names repeat every 100 years): give a range of "
               "less than 100 years, or --long-names\n");
     EXPECT_FALSE(std::filesystem::exists(directory_ / "century"));
     const ProgramRun leap = Run({"ionex", "--from", "1916-12-31", "--to", "2016-12-31", "--f107",
                                  "100", "--output-dir", "leap"});
-    EXPECT_NE(leap.err.find("1916-12-31 and 2016-12-31 would both be leap/orva3660.16i"),
+    EXPECT_NE(leap.err.find("1916-12-31 and 2016-12-31 would both be leap/orvg3660.16i"),
               std::string::npos)
         << leap.err;
 

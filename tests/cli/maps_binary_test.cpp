@@ -33,6 +33,7 @@ using testing::Lines;
 using testing::ProgramRun;
 using testing::ReadText;
 using testing::TemporaryDirectory;
+using testing::WriteText;
 
 std::vector<std::string> Split(const std::string& line, char separator) {
     std::vector<std::string> fields;
@@ -279,13 +280,13 @@ TEST_F(MapCommands, ColourBoundsMustBeResolvable) {
 
 TEST_F(MapCommands, IonexPicturesShareOneScale) {
     const ProgramRun run = Run({"ionex", "--date", "2026-03-21", "--f107", "150", "--interval", "6",
-                                "--output", "day.inx", "--png-dir", "."});
+                                "--output", "orvg0800.26i", "--png-dir", "."});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     std::vector<std::string> names = LeftOver();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"2026-03-21_0000.png", "2026-03-21_0600.png",
                                                "2026-03-21_1200.png", "2026-03-21_1800.png",
-                                               "2026-03-21_2400.png", "day.inx"}));
+                                               "2026-03-21_2400.png", "orvg0800.26i"}));
     const QImage first = Picture("2026-03-21_0000.png");
     ASSERT_EQ(first.size(), QSize(1200, 660));
     for (const char* name : {"2026-03-21_0600.png", "2026-03-21_1200.png", "2026-03-21_1800.png"}) {
@@ -293,8 +294,66 @@ TEST_F(MapCommands, IonexPicturesShareOneScale) {
         EXPECT_EQ(ColourBar(picture), ColourBar(first)) << name;
         EXPECT_GT(DifferingNear(picture, first, MapPixel(0, 0), 240), 10000) << name;
     }
-    // UT 24 h is UT 0 h for the model: the same map.
-    EXPECT_EQ(Picture("2026-03-21_2400.png").copy(0, 80, 1200, 580), first.copy(0, 80, 1200, 580));
+}
+
+// The picture of a day's 24:00 map is the next day's 00:00 map, title and all; the TEC map of the
+// same instant.
+TEST_F(MapCommands, IonexPictureOfTheLastMapIsTheNextDaysFirst) {
+    for (const char* date : {"2024-02-29", "2024-03-01"}) {
+        const ProgramRun run =
+            Run({"ionex", "--date", date, "--f107", "150", "--interval", "24", "--output", "-",
+                 "--png-dir", "pictures", "--tec-max", "100", "--no-coastlines"});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+    }
+    const QImage last = Picture("pictures/2024-02-29_2400.png");
+    const QImage next = Picture("pictures/2024-03-01_0000.png");
+    ASSERT_FALSE(last.isNull());
+    EXPECT_EQ(last, next);
+    EXPECT_NE(Picture("pictures/2024-02-29_0000.png").copy(0, 80, 1200, 580),
+              last.copy(0, 80, 1200, 580));
+}
+
+// --output-dir and --png-dir are made with their parents; a folder that cannot be made stops the
+// run with its reason before anything is written (exit 1), and a run that wrote everything ends 0.
+TEST_F(MapCommands, IonexMakesItsFoldersOrSaysWhyItCannot) {
+    const std::vector<std::string> day = {"ionex", "--date",     "2026-03-21", "--f107",
+                                          "150",   "--interval", "24",         "--no-coastlines"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = day;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return Run(arguments);
+    };
+    const ProgramRun made = with({"--output-dir", "new/maps", "--png-dir", "new/pictures/day"});
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(directory_ / "new/maps/orvg0800.26i"));
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(directory_ / "new/pictures/day/2026-03-21_2400.png"));
+    // Folders that are there already are used as they are.
+    EXPECT_EQ(with({"--output-dir", "new/maps", "--png-dir", "new/pictures/day"}).exitStatus, 0);
+
+    WriteText(directory_ / "plain", "not a folder\n");
+    const struct {
+        std::vector<std::string> folders;
+        std::string message;
+    } cases[] = {
+        {{"--output-dir", "plain", "--png-dir", "pictures"},
+         "orvane: --output-dir: cannot create the folder 'plain': "},
+        {{"--output-dir", "plain/maps", "--png-dir", "pictures"},
+         "orvane: --output-dir: cannot create the folder 'plain/maps': "},
+        {{"--output", "orvg0800.26i", "--png-dir", "plain/pictures"},
+         "orvane: --png-dir: cannot create the folder 'plain/pictures': "},
+        {{"--output-dir", "maps", "--png-dir", "plain"},
+         "orvane: --png-dir: cannot create the folder 'plain': "},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = with(c.folders);
+        EXPECT_EQ(run.exitStatus, 1) << c.message;
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(directory_ / "orvg0800.26i")) << c.message;
+        EXPECT_FALSE(std::filesystem::exists(directory_ / "maps/orvg0800.26i")) << c.message;
+        EXPECT_FALSE(std::filesystem::exists(directory_ / "pictures")) << c.message;
+    }
 }
 
 TEST_F(MapCommands, DifferenceMapsAreCentredOnZero) {
@@ -548,7 +607,10 @@ TEST_F(MapCommands, IonexFileHoldsTheModelInTheStandardColumns) {
     EXPECT_NE(description.find("not observations"), std::string::npos);
     EXPECT_NE(description.find("+-70"), std::string::npos);
 
-    EXPECT_EQ(file.header["MAPPING FUNCTION"][0].substr(2, 4), "NONE");
+    // The factor of `slant` by default (slm, 1/cos z' on the 450 km shell) in 2X, A4; the cutoff
+    // in F8.1.
+    EXPECT_EQ(file.header["MAPPING FUNCTION"][0].substr(0, 6), "  COSZ");
+    EXPECT_EQ(file.header["ELEVATION CUTOFF"][0].substr(0, 8), "     0.0");
     EXPECT_EQ(std::stod(file.header["BASE RADIUS"][0].substr(0, 8)), 6371.0);
     EXPECT_EQ(std::stoi(file.header["MAP DIMENSION"][0].substr(0, 6)), 2);
     EXPECT_EQ(file.header["HGT1 / HGT2 / DHGT"][0].substr(0, 20), "   450.0 450.0   0.0");
@@ -579,13 +641,16 @@ TEST_F(MapCommands, IonexFileHoldsTheModelInTheStandardColumns) {
         const int hours = 2 * static_cast<int>(m);
         EXPECT_EQ(map.epoch, (hours < 24 ? std::vector<int>{2026, 3, 21, hours, 0, 0}
                                          : std::vector<int>{2026, 3, 22, 0, 0, 0}));
+        // The last map is the model at its instant, 00:00 of 22 March.
+        const float ut = hours < 24 ? static_cast<float>(hours) : 0.0f;
+        const int day = hours < 24 ? 21 : 22;
         ASSERT_EQ(map.rows.size(), 71u);
         for (std::size_t r = 0; r < map.rows.size(); ++r) {
             const float lat = 87.5f - 2.5f * static_cast<float>(r);
             EXPECT_EQ(map.latitudes[r], lat);
             for (std::size_t c = 0; c < map.rows[r].size(); ++c) {
                 const float lon = -180.0f + 5.0f * static_cast<float>(c);
-                const long double tec = Tec(lat, lon, static_cast<float>(hours), 150.0f, 3, 21);
+                const long double tec = Tec(lat, lon, ut, 150.0f, 3, day);
                 ASSERT_EQ(map.rows[r][c], std::lround(10.0L * tec))
                     << "map " << m + 1 << " lat " << lat << " lon " << lon;
             }

@@ -33,12 +33,13 @@ TEST(IonexDayFileName, ShortAndLongNamesOfADay) {
         int intervalSeconds;
         const char *shortName, *longName;
     } cases[] = {
-        {{2017, 1, 1}, 7200, "orva0010.17i", "ORV0OPSPRD_20170010000_01D_02H_GIM.INX"},
-        {{1917, 1, 1}, 7200, "orva0010.17i", "ORV0OPSPRD_19170010000_01D_02H_GIM.INX"},
-        {{2016, 12, 31}, 86400, "orva3660.16i", "ORV0OPSPRD_20163660000_01D_01D_GIM.INX"},
-        {{2000, 3, 1}, 900, "orva0610.00i", "ORV0OPSPRD_20000610000_01D_15M_GIM.INX"},
-        {{1, 1, 1}, 30, "orva0010.01i", "ORV0OPSPRD_00010010000_01D_30S_GIM.INX"},
-        {{9999, 12, 31}, 9600, "orva3650.99i", "ORV0OPSPRD_99993650000_01D_00U_GIM.INX"},
+        {{2017, 1, 1}, 7200, "orvg0010.17i", "ORV0OPSPRD_20170010000_01D_02H_GIM.INX"},
+        {{1917, 1, 1}, 7200, "orvg0010.17i", "ORV0OPSPRD_19170010000_01D_02H_GIM.INX"},
+        {{2016, 12, 31}, 86400, "orvg3660.16i", "ORV0OPSPRD_20163660000_01D_01D_GIM.INX"},
+        {{2000, 3, 1}, 900, "orvg0610.00i", "ORV0OPSPRD_20000610000_01D_15M_GIM.INX"},
+        {{2024, 2, 29}, 3600, "orvg0600.24i", "ORV0OPSPRD_20240600000_01D_01H_GIM.INX"},
+        {{1, 1, 1}, 30, "orvg0010.01i", "ORV0OPSPRD_00010010000_01D_30S_GIM.INX"},
+        {{9999, 12, 31}, 9600, "orvg3650.99i", "ORV0OPSPRD_99993650000_01D_00U_GIM.INX"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IonexDayFileName(c.date, c.intervalSeconds, IonexNaming::kShort), c.shortName);

@@ -22,19 +22,26 @@ constexpr double kDelayPerTecu = 40.30e16 / kL1Frequency / kL1Frequency;  // m p
 // RTKLIB frees its maps only with the rest of its navigation data, which these tests never
 // build; kept reachable for the whole run they are no leak. Its IONEX functions touch the first
 // 6.3 kB of the block (measured with Debian's build); the block is far larger.
-const nav_t* RtklibIonexMaps(const std::string& file) {
-    static auto* blocks = new std::map<std::string, std::vector<unsigned char>>;
-    std::vector<unsigned char>& block = (*blocks)[file];
+const nav_t* RtklibIonexMaps(const std::vector<std::string>& files) {
+    static auto* blocks = new std::map<std::vector<std::string>, std::vector<unsigned char>>;
+    std::vector<unsigned char>& block = (*blocks)[files];
     if (block.empty()) {
-        formats::GzipInputFile in(file, "IONEX file");
-        const std::string text{std::istreambuf_iterator<char>(in.Stream()), {}};
         const TemporaryDirectory directory;
-        const std::string plain = (directory / "maps.inx").string();
-        WriteBytes(plain, {text.begin(), text.end()});
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            formats::GzipInputFile in(files[i], "IONEX file");
+            const std::string text{std::istreambuf_iterator<char>(in.Stream()), {}};
+            const std::string plain = (directory / ("maps" + std::to_string(i) + ".inx")).string();
+            WriteBytes(plain, {text.begin(), text.end()});
+        }
         block.assign(std::size_t{1} << 20, 0);
-        readtec(plain.c_str(), reinterpret_cast<nav_t*>(block.data()), 0);
+        readtec((directory / "maps*.inx").string().c_str(), reinterpret_cast<nav_t*>(block.data()),
+                0);
     }
     return reinterpret_cast<const nav_t*>(block.data());
+}
+
+const nav_t* RtklibIonexMaps(const std::string& file) {
+    return RtklibIonexMaps(std::vector<std::string>{file});
 }
 
 RtklibValue RtklibZenith(const nav_t* nav, const formats::UtcTime& time, double latitude,

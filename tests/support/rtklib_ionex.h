@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "formats/iso_time.h"
 #include "support/rtklib_reference.h"
@@ -12,6 +13,11 @@ namespace orvane::testing {
 // RTKLIB's navigation data after readtec() of the file (plain or gzip-compressed: RTKLIB reads
 // plain text, so a compressed file is first written out plain), read once a run and kept.
 const nav_t* RtklibIonexMaps(const std::string& file);
+
+// The same after one readtec() of several files, as a user loads consecutive days: RTKLIB reads
+// every file that a wildcard names and keeps one map of each epoch (of two files that share one,
+// it keeps either silently).
+const nav_t* RtklibIonexMaps(const std::vector<std::string>& files);
 
 struct RtklibValue {
     bool ok = false;
