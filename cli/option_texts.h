@@ -15,7 +15,8 @@ struct PlaceOptionTexts {
 // --lat and --lon, both required.
 void AddPlaceOptions(CLI::App& command, PlaceOptionTexts& texts);
 
-// --coefficients FILE, "aio.bin" in the current directory when not given.
+// --coefficients FILE; when not given, the file FindToolCoefficientFile finds once the command
+// line is read (an error naming every place looked when there is none).
 void AddCoefficientsOption(CLI::App& command, std::string& file);
 
 // --output FILE, standard output when not given.
