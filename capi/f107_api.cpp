@@ -1,11 +1,11 @@
 // The tables of daily F10.7 for the C library.
 #include <chrono>
-#include <cstring>
 #include <new>
 #include <vector>
 
 #include "capi/api_errors.h"
 #include "capi/handles.h"
+#include "capi/text_buffer.h"
 #include "orvane/orvane.h"
 
 namespace orvane::capi {
@@ -102,13 +102,7 @@ void orvane_f107_free(orvane_f107_table* table) {
 
 size_t orvane_f107_user_table_path(char* buffer, size_t size) {
     const auto path = orvane::formats::UserF107TablePath();
-    const std::string text = path ? path->string() : std::string();
-    if (buffer != nullptr && size > 0) {
-        const size_t copied = std::min(text.size(), size - 1);
-        std::memcpy(buffer, text.data(), copied);
-        buffer[copied] = '\0';
-    }
-    return text.size();
+    return orvane::capi::CopyToBuffer(path ? path->string() : std::string(), buffer, size);
 }
 
 void orvane_f107_range(const orvane_f107_table* table, int* first_year, int* first_month,

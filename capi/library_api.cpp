@@ -1,15 +1,39 @@
-// The C library's version, status names and coefficient files.
+// The C library's version, status names, coefficient files and where its data is installed.
+#include <filesystem>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "capi/api_errors.h"
 #include "capi/handles.h"
+#include "capi/text_buffer.h"
+#include "model/coefficient_file_lookup.h"
 #include "orvane/orvane.h"
+#include "platform/shipped_data.h"
 
 static_assert(ORVANE_VERSION_MAJOR == ORVANE_PROJECT_VERSION_MAJOR &&
                   ORVANE_VERSION_MINOR == ORVANE_PROJECT_VERSION_MINOR,
               "orvane.h states the project's version");
 
+using orvane::capi::CopyToBuffer;
 using orvane::capi::Guarded;
+
+namespace {
+
+// The file of orvane_load(NULL, ...), by the tools' rule.
+std::filesystem::path DefaultCoefficientFile() {
+    return orvane::FindDefaultCoefficientFile(orvane::ShippedDataFolders(),
+                                              "pass its path to orvane_load");
+}
+
+// A full path for a caller that may change folders before it uses it.
+std::string AbsoluteText(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return (error ? path : absolute).string();
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -43,14 +67,33 @@ const char* orvane_status_name(int code) {
 orvane_coefficients* orvane_load(const char* path, orvane_error* err) {
     orvane_coefficients* loaded = nullptr;
     Guarded(err, ORVANE_ERROR_FILE, [&] {
-        orvane::capi::RequirePointer(path, "path");
-        loaded = new orvane_coefficients{orvane::LoadCoefficients(path)};
+        const std::string file =
+            path != nullptr ? std::string(path) : DefaultCoefficientFile().string();
+        loaded = new orvane_coefficients{orvane::LoadCoefficients(file)};
     });
     return loaded;
 }
 
 void orvane_free(orvane_coefficients* coefficients) {
     delete coefficients;
+}
+
+size_t orvane_data_dir(char* buffer, size_t size) {
+    try {
+        const std::optional<std::filesystem::path> folder =
+            orvane::FirstExisting(orvane::ShippedDataFolders());
+        return CopyToBuffer(folder ? AbsoluteText(*folder) : std::string(), buffer, size);
+    } catch (...) {  // no memory for a path: none to give
+        return CopyToBuffer(std::string(), buffer, size);
+    }
+}
+
+size_t orvane_default_coefficient_path(char* buffer, size_t size) {
+    try {
+        return CopyToBuffer(AbsoluteText(DefaultCoefficientFile()), buffer, size);
+    } catch (...) {  // none found, or no memory for the path
+        return CopyToBuffer(std::string(), buffer, size);
+    }
 }
 
 }  // extern "C"

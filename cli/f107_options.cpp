@@ -56,7 +56,7 @@ void AddF107TableOption(CLI::App& command, std::optional<std::string>& table) {
                     "table of daily F10.7, in this project's format or a space-weather file "
                     "(SW-All.csv); default: the imported days of 'orvane f107 --import', then "
                     "f107_daily.csv.gz beside the coefficient file, else in <bin>/../share/orvane, "
-                    "else the source tree's data/")
+                    "else (a program of the build tree) the source tree's data/")
         ->type_name("FILE");
 }
 

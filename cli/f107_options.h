@@ -6,7 +6,7 @@
 // ($XDG_DATA_HOME/orvane/f107_daily.csv.gz, written by `orvane f107 --import`) when there is one,
 // then the first of: f107_daily.csv.gz in the folder of the coefficient file in use (the current
 // folder for the default aio.bin), the installed one in <bin>/../share/orvane/, the one of the
-// source tree's data/ (for programs run from their build folder). A date takes its value from the
+// source tree's data/ (for programs of the build tree alone). A date takes its value from the
 // first table that has it. They are read only when a value is looked up.
 //
 // --effective-f107 FILE takes F10.7 from a file of effective values (`orvane effective-f107

@@ -3,6 +3,7 @@
 #include "cli/errors.h"
 #include "cli/input_fields.h"
 #include "cli/number_options.h"
+#include "model/coefficient_file_lookup.h"
 #include "platform/number_text.h"
 
 namespace orvane::cli {
@@ -29,10 +30,16 @@ void AddPlaceOptions(CLI::App& command, PlaceOptionTexts& texts, bool required) 
 }
 
 void AddCoefficientsOption(CLI::App& command, std::string& file) {
-    command
-        .add_option("--coefficients", file,
-                    "coefficient file (default: aio.bin in the current directory)")
-        ->type_name("FILE");
+    CLI::Option* option =
+        command
+            .add_option("--coefficients", file,
+                        "coefficient file (default: aio.bin in the current directory, else the "
+                        "installed <prefix>/share/orvane/aio.bin)")
+            ->type_name("FILE");
+    // Looked up once the command line is read, before the command runs.
+    command.parse_complete_callback([option, &file] {
+        if (option->count() == 0) file = FindToolCoefficientFile().string();
+    });
 }
 
 void AddOutputOption(CLI::App& command, std::string& file, const std::string& what) {

@@ -22,7 +22,8 @@ struct PlaceOptionTexts {
 // place in another form).
 void AddPlaceOptions(CLI::App& command, PlaceOptionTexts& texts, bool required = true);
 
-// --coefficients FILE, "aio.bin" in the current directory when not given.
+// --coefficients FILE; when not given, the file FindToolCoefficientFile finds once the command
+// line is read (an error naming every place looked when there is none).
 void AddCoefficientsOption(CLI::App& command, std::string& file);
 
 // --output FILE, standard output when not given.

@@ -6,23 +6,28 @@
 #include <thread>
 
 #include "fit/floor.h"
+#include "model/coefficient_file_lookup.h"
 #include "platform/exceptions.h"
 #include "platform/program_version.h"
 
 int main(int argc, char** argv) {
-    std::string coefficients = "aio.bin";
+    std::string coefficients;
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool cornersOnly = false;
     CLI::App app{
         "Scans a coefficient file for its smallest TEC over latitude -90 to 90, longitude "
         "-180 to 180, UT 0 to 24 h, every day of the year and F10.7 60 to 300: at every "
         "corner of the tables' cells (where the smallest value lies) and on a dense grid."};
-    app.add_option("--coefficients", coefficients, "coefficient file")->capture_default_str();
+    CLI::Option* coefficientsOption = app.add_option(
+        "--coefficients", coefficients,
+        "coefficient file (default: aio.bin in the current folder, else the installed one)");
     app.add_option("--threads", threads, "threads")->check(CLI::Range(1, 256));
     app.add_flag("--corners-only", cornersOnly, "scan the corners alone");
     app.set_version_flag("--version", orvane::VersionLine("orvane-fit-floor"));
     CLI11_PARSE(app, argc, argv);
     try {
+        if (coefficientsOption->count() == 0)
+            coefficients = orvane::FindToolCoefficientFile().string();
         const orvane::fit::FloorScan scan =
             orvane::fit::ScanFloor(orvane::LoadCoefficients(coefficients), !cornersOnly, threads);
         const orvane::ModelInputs& at = scan.where;

@@ -9,14 +9,14 @@
 #include "fit/fit_pictures.h"
 #include "fit/holdout.h"
 #include "fit/solar_cycle_weights.h"
+#include "model/coefficient_file_lookup.h"
 #include "platform/atomic_output.h"
 #include "platform/exceptions.h"
 #include "platform/program_version.h"
 
 int main(int argc, char** argv) {
     using namespace orvane::fit;
-    std::string reference, column = "tec_20200km", coefficients = "aio.bin", directory = ".",
-                           prefix;
+    std::string reference, column = "tec_20200km", coefficients, directory = ".", prefix;
     std::string dailyFlux;
     int holdoutEvery = 10;
     double floor = 0.5;
@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
         "Draws IRI-versus-ORVANE maps and diurnal curves (PNG) for a fitted coefficient file."};
     app.add_option("--reference", reference, "reference grid file")->required();
     app.add_option("--column", column, "the reference's TEC column")->capture_default_str();
-    app.add_option("--coefficients", coefficients, "coefficient file");
+    CLI::Option* coefficientsOption = app.add_option(
+        "--coefficients", coefficients,
+        "coefficient file (default: aio.bin in the current folder, else the installed one)");
     app.add_option("--prefix", prefix, "text put before every file name");
     app.add_option("--output-dir", directory, "folder for the pictures");
     app.add_option("--month", moment.month, "month of the maps and curves");
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
     const std::vector<CurvePlace> places = {
         {"60n-15e", 60, 15}, {"40n-120e", 40, 120}, {"0n-30w", 0, -30}, {"35s-150e", -35, 150}};
     try {
+        if (coefficientsOption->count() == 0)
+            coefficients = orvane::FindToolCoefficientFile().string();
         const ReferenceGrid grid = ReadReferenceGrid(reference, column);
         const orvane::CoefficientSet set = orvane::LoadCoefficients(coefficients);
         auto files =

@@ -9,6 +9,7 @@
 #include "fit/uncertainty_calibration.h"
 #include "formats/f107_table.h"
 #include "formats/ionex_reader.h"
+#include "model/coefficient_file_lookup.h"
 #include "model/coefficients.h"
 #include "platform/exceptions.h"
 #include "platform/program_version.h"
@@ -29,7 +30,7 @@ void PrintCoverage(const char* what, const std::vector<orvane::fit::NodeError>& 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string coefficients = "aio.bin";
+    std::string coefficients;
     std::string table = "f107_daily.csv.gz";
     std::vector<std::string> files;
     unsigned threads = 0;
@@ -38,12 +39,16 @@ int main(int argc, char** argv) {
         "maps (the most likely under a normal distribution of the errors), with the tables' "
         "81-day mean F10.7 and with one effective F10.7 fitted to each file."};
     app.add_option("files", files, "observed IONEX files")->required();
-    app.add_option("--coefficients", coefficients, "coefficient file")->capture_default_str();
+    CLI::Option* coefficientsOption = app.add_option(
+        "--coefficients", coefficients,
+        "coefficient file (default: aio.bin in the current folder, else the installed one)");
     app.add_option("--f107-table", table, "table of daily F10.7")->capture_default_str();
     app.add_option("--threads", threads, "threads (0: one per core)");
     app.set_version_flag("--version", orvane::VersionLine("orvane-fit-uncertainty"));
     CLI11_PARSE(app, argc, argv);
     try {
+        if (coefficientsOption->count() == 0)
+            coefficients = orvane::FindToolCoefficientFile().string();
         const orvane::CoefficientSet set = orvane::LoadCoefficients(coefficients);
         const orvane::formats::F107Table f107 = orvane::formats::F107Table::Read(table);
         orvane::TecSigmaFloor tables;

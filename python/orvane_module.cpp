@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "model/coefficient_file_lookup.h"
 #include "orvane/orvane.h"
 
 namespace py = pybind11;
@@ -144,6 +145,21 @@ std::tuple<std::shared_ptr<CoefficientsHandle>, Failure> Load(const std::string&
     }
     if (coefficients == nullptr) return {nullptr, FailureOf(err.code, err)};
     return {std::make_shared<CoefficientsHandle>(coefficients), std::nullopt};
+}
+
+// The coefficient file taken when none is named, by the rule the tool and the C library follow,
+// with the package's own data folder: (the path, None), or (None, the message naming every place
+// looked).
+std::tuple<std::optional<std::string>, std::optional<std::string>> DefaultCoefficientFile(
+    const std::string& dataFolder) {
+    try {
+        return {
+            orvane::FindDefaultCoefficientFile({dataFolder}, "pass its path to orvane.Coefficients")
+                .string(),
+            std::nullopt};
+    } catch (const orvane::NoCoefficientFile& missing) {
+        return {std::nullopt, missing.Message()};
+    }
 }
 
 std::tuple<py::array_t<double>, Failure> Vtec(const CoefficientsHandle& c, const py::array& lat,
@@ -451,6 +467,7 @@ PYBIND11_MODULE(_orvane, m) {
     m.def("version", [] { return std::string(orvane_version()); });
     m.def("status_name", [](int code) { return std::string(orvane_status_name(code)); });
     m.def("load", &Load);
+    m.def("default_coefficient_file", &DefaultCoefficientFile);
     m.def("vtec", &Vtec);
     m.def("vtec_point", &VtecPoint);
     m.def("slant", &Slant);

@@ -1,5 +1,7 @@
 /* TEC from C with the ORVANE library: one point, then a million in one call.
- *   tec_example PATH/TO/aio.bin
+ *   tec_example [PATH/TO/aio.bin]
+ * Without a path it reads the coefficient file the library finds as `orvane` does: aio.bin in the
+ * current folder, else the installed <prefix>/share/orvane/aio.bin.
  */
 #include <orvane/orvane.h>
 #include <stdio.h>
@@ -8,7 +10,7 @@
 enum { kSide = 1000, kPoints = kSide * kSide };
 
 int main(int argc, char** argv) {
-    const char* path = argc > 1 ? argv[1] : "aio.bin";
+    const char* path = argc > 1 ? argv[1] : NULL;
     orvane_error err;
     orvane_coefficients* coefficients = orvane_load(path, &err);
     if (coefficients == NULL) {
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     printf("orvane %s\n", orvane_version());
+    char folder[4096];
+    if (orvane_data_dir(folder, sizeof folder) > 0) printf("data folder %s\n", folder);
 
     /* The window's default inputs. */
     double tec = 0;

@@ -38,9 +38,9 @@
 extern "C" {
 #endif
 
-/* The library's version, "4.2"; the macros give the version of this header. */
+/* The library's version, "4.3"; the macros give the version of this header. */
 #define ORVANE_VERSION_MAJOR 4
-#define ORVANE_VERSION_MINOR 2
+#define ORVANE_VERSION_MINOR 3
 ORVANE_API const char* orvane_version(void);
 
 typedef enum orvane_status {
@@ -76,8 +76,24 @@ typedef struct orvane_coefficients orvane_coefficients;
 
 /* Reads a coefficient file (aio.bin: 5790 bytes, five tables of little-endian int16). Returns
  * NULL with ORVANE_ERROR_FILE for a file that cannot be opened or read, that is not a regular
- * file or that is too short ("Coefficient file 'aio.bin' is too short: 100 of 5790 bytes"). */
+ * file or that is too short ("Coefficient file 'aio.bin' is too short: 100 of 5790 bytes").
+ * With path NULL it reads the shipped file as `orvane` finds it without --coefficients
+ * (orvane_default_coefficient_path); ORVANE_ERROR_FILE ("No coefficient file found (looked for
+ * ...)") names every place looked when none holds one. */
 ORVANE_API orvane_coefficients* orvane_load(const char* path, orvane_error* err);
+
+/* The folder of the installed data (aio.bin, f107_daily.csv.gz, coastlines-110m.txt), as a full
+ * path written into `buffer` (terminated; cut at size - 1 bytes): <prefix>/share/orvane of the
+ * prefix this library was installed into, found from the library's own file (or from the
+ * program's, when it linked liborvane.a), else that of the prefix it was configured for (the
+ * source tree's data/ for the library of a build tree). Returns the length of the whole path, 0
+ * when no such folder exists. */
+ORVANE_API size_t orvane_data_dir(char* buffer, size_t size);
+
+/* The coefficient file that orvane_load(NULL, ...) reads, as a full path (written as by
+ * orvane_data_dir): aio.bin in the current folder, else in orvane_data_dir(). Returns the length
+ * of the whole path, 0 when neither exists. */
+ORVANE_API size_t orvane_default_coefficient_path(char* buffer, size_t size);
 
 /* Frees what orvane_load returned; NULL is allowed. */
 ORVANE_API void orvane_free(orvane_coefficients* coefficients);

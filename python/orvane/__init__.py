@@ -40,7 +40,6 @@ __all__ = [
 
 __version__ = _orvane.version()
 
-_COEFFICIENT_FILE_NAME = "aio.bin"
 _F107_TABLE_FILE_NAME = "f107_daily.csv.gz"
 _F107_KINDS = {"81day": _orvane.F107_MEAN_81DAY, "daily": _orvane.F107_DAILY}
 _MAPPINGS = {"slm": _orvane.MAPPING_SLM, "mslm": _orvane.MAPPING_MSLM}
@@ -79,9 +78,14 @@ class InputError(ValueError):
 
 
 def default_coefficient_file():
-    """The shipped aio.bin: the installed share/orvane/aio.bin, or the source tree's data/aio.bin
-    for the module of a build tree."""
-    return os.path.join(_locations.DATA_DIR, _COEFFICIENT_FILE_NAME)
+    """The coefficient file taken when none is named, found as `orvane` finds it: aio.bin in the
+    current folder, else the shipped one (the installed share/orvane/aio.bin, or the source
+    tree's data/aio.bin for the module of a build tree), as a full path. OSError naming the
+    places looked when neither exists."""
+    path, missing = _orvane.default_coefficient_file(_locations.DATA_DIR)
+    if path is None:
+        raise OSError(missing)
+    return os.path.abspath(path)
 
 
 def default_f107_table_file():

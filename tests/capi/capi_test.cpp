@@ -234,8 +234,6 @@ TEST(CLibraryArguments, NullPointersAreRefusedWithTheirName) {
     EXPECT_EQ(orvane_vtec(c.get(), 45, 50, 13.75, 3, 4, 125.3, nullptr, &err),
               ORVANE_ERROR_ARGUMENT);
     EXPECT_STREQ(err.message, "tec must not be NULL");
-    EXPECT_EQ(orvane_load(nullptr, &err), nullptr);
-    EXPECT_EQ(err.code, ORVANE_ERROR_ARGUMENT);
     EXPECT_STREQ(orvane_status_name(ORVANE_ERROR_OUTSIDE_TABLE), "ORVANE_ERROR_OUTSIDE_TABLE");
     EXPECT_STREQ(orvane_status_name(-3), "unknown status");
     orvane_free(nullptr);
@@ -280,6 +278,50 @@ TEST(CLibraryFiles, FilesThatCannotBeReadGiveTheToolsMessages) {
     orvane_load(shortFile.c_str(), &err);
     EXPECT_EQ(std::string(err.message),
               "Coefficient file '" + shortFile + "' is too short: 100 of 5790 bytes");
+}
+
+// A path returned through a buffer, at its whole length.
+std::string PathFrom(size_t (*function)(char*, size_t)) {
+    std::string path(function(nullptr, 0), '\0');
+    EXPECT_EQ(function(path.data(), path.size() + 1), path.size());
+    return path;
+}
+
+// orvane_load(NULL) reads aio.bin of the current folder, else the shipped one (the source tree's
+// for the library of the build tree), the file that orvane_default_coefficient_path names.
+TEST(CLibraryFiles, LoadWithoutAPathTakesTheCurrentFoldersFileElseTheShippedOne) {
+    for (const bool folderHoldsOne : {true, false}) {
+        testing::TemporaryDirectory directory;
+        const std::filesystem::path own = directory / "aio.bin";
+        if (folderHoldsOne) testing::WriteCoefficientFile(own, testing::RandomCoefficients(3));
+        const testing::CurrentDirectoryScope here(directory.Path());
+        const std::filesystem::path expected =
+            folderHoldsOne ? own : std::filesystem::path(kShippedFile);
+
+        const std::string path = PathFrom(&orvane_default_coefficient_path);
+        EXPECT_TRUE(std::filesystem::path(path).is_absolute()) << path;
+        EXPECT_TRUE(std::filesystem::equivalent(path, expected)) << path;
+        orvane_error err;
+        const Handle found(orvane_load(nullptr, &err), &orvane_free);
+        ASSERT_NE(found, nullptr) << err.message;
+        double tec = 0, named = 1;
+        ASSERT_EQ(orvane_vtec(found.get(), 45, 50, 13.75, 3, 4, 125.3, &tec, &err), ORVANE_OK);
+        ASSERT_EQ(
+            orvane_vtec(Load(expected.string()).get(), 45, 50, 13.75, 3, 4, 125.3, &named, &err),
+            ORVANE_OK);
+        EXPECT_EQ(tec, named) << folderHoldsOne;
+    }
+}
+
+TEST(CLibraryFiles, DataFolderIsTheShippedDataAndCutToTheBuffer) {
+    const std::string folder = PathFrom(&orvane_data_dir);
+    EXPECT_TRUE(std::filesystem::equivalent(folder, kDataDir)) << folder;
+    char small[4];
+    std::memset(small, '#', sizeof small);
+    EXPECT_EQ(orvane_data_dir(small, sizeof small), folder.size());
+    EXPECT_EQ(std::string(small), folder.substr(0, 3));
+    EXPECT_EQ(orvane_data_dir(small, 0), folder.size());
+    EXPECT_EQ(small[0], folder[0]);  // untouched
 }
 
 TEST(CLibraryFiles, LongMessagesAreCutAndTerminated) {

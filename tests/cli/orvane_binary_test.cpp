@@ -528,6 +528,35 @@ TEST_F(OrvaneBinary, BatchStopsOnInputItCannotRead) {
         EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
+// Without --coefficients a command reads aio.bin of the current folder, else the shipped one
+// (here the source tree's, as for every program of the build tree): each gives the value of the
+// file named with --coefficients, and the two files differ.
+TEST(OrvaneBinaryDefaultCoefficients, TheCurrentFoldersFileElseTheShippedOne) {
+    const std::string shipped = ORVANE_TEST_DATA_DIR "/aio.bin";
+    const struct {
+        std::string name;
+        bool folderHoldsOne;
+    } cases[] = {{"aio.bin in the current folder", true}, {"no aio.bin there", false}};
+    std::vector<std::string> values;
+    for (const auto& c : cases) {
+        TemporaryDirectory directory;
+        const std::filesystem::path own = directory / "aio.bin";
+        if (c.folderHoldsOne) testing::WriteCoefficientFile(own, testing::RandomCoefficients(8));
+        const std::vector<std::string> point = Join({"point"}, kDefaultInputs);
+        const ProgramRun found = testing::RunProgram(ORVANE_BINARY, point, directory.Path());
+        const ProgramRun named = testing::RunProgram(
+            ORVANE_BINARY,
+            Join(point, {"--coefficients", c.folderHoldsOne ? own.string() : shipped}),
+            directory.Path());
+        EXPECT_EQ(found.exitStatus, 0) << c.name << ": " << found.err;
+        EXPECT_EQ(found.err, "") << c.name;
+        EXPECT_EQ(named.exitStatus, 0) << c.name << ": " << named.err;
+        EXPECT_EQ(found.out, named.out) << c.name;
+        values.push_back(found.out);
+    }
+    EXPECT_NE(values.front(), values.back());
+}
+
 // Opening a FIFO for reading waits for a writer, so a FIFO named aio.bin would hold every command
 // for ever: it is refused at once. A command that waits after all is killed after a generous time
 // limit and fails the test.

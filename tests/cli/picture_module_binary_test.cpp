@@ -84,11 +84,14 @@ TEST_F(LoadedLibraries, QtComesWithThePictureModule) {
 }
 
 // The tool copied into a folder of its own; what stands beside it as its module is up to a test.
+// Outside the build tree it has no shipped data, so the coastlines stand beside its aio.bin.
 class ToolWithoutUsableModule : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::copy_file(ORVANE_BINARY, directory_ / "orvane");
         testing::WriteCoefficientFile(directory_ / "aio.bin", testing::RandomCoefficients(3));
+        std::filesystem::copy_file(ORVANE_TEST_DATA_DIR "/coastlines-110m.txt",
+                                   directory_ / "coastlines-110m.txt");
     }
 
     ProgramRun Run(const std::vector<std::string>& arguments) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix (whose name holds a blank) and runs what it installed:
-# `orvane point` on the installed coefficient file, an `orvane curve` PNG, `orvane-fit`, and the
-# window as its menu entry starts it, in the entry's working folder, under a virtual X server:
-# its first "Calc" must show the value that `orvane point` gives for the default inputs, and
-# "Exit" must end it with exit code 0. Exit code 77 (skipped) when the build has no window or the
-# virtual display's tools are missing, after the checks that need neither.
+# `orvane point` on the installed coefficient file (named, found without --coefficients in a
+# folder without one, and the message when there is none), an `orvane curve` PNG, `orvane-fit`,
+# and the window as its menu entry starts it, in the entry's working folder, under a virtual X
+# server: its first "Calc" must show the value that `orvane point` gives for the default inputs,
+# and "Exit" must end it with exit code 0. Exit code 77 (skipped) when the build has no window or
+# the virtual display's tools are missing, after the checks that need neither.
 #   installed_programs.sh CMAKE BUILD_DIRECTORY SHIPPED_AIO_BIN
 set -euo pipefail
 
@@ -44,6 +45,30 @@ expected=$("$prefix/bin/orvane" "${point[@]}" --coefficients "$coefficients") ||
     fail "the installed orvane point failed"
 [[ "$expected" =~ ^[0-9]+\.[0-9]+$ ]] || fail "the installed orvane point printed '$expected'"
 echo "ok: the installed orvane computes $expected TECU with the installed aio.bin"
+# Without --coefficients, in a folder without aio.bin, it reads the installed one: here replaced
+# by the other shipped file for a moment, so that the value shows which file was read.
+found=$("$prefix/bin/orvane" "${point[@]}") ||
+    fail "the installed orvane point without --coefficients failed"
+[ "$found" = "$expected" ] || fail "without --coefficients the installed orvane gives $found, not $expected"
+other="$prefix/share/orvane/ionosphere-2000km/aio.bin"
+other_value=$("$prefix/bin/orvane" "${point[@]}" --coefficients "$other") ||
+    fail "the installed orvane point on $other failed"
+[ "$other_value" != "$expected" ] || fail "the two shipped coefficient files give one value"
+mv "$coefficients" "$work/aio.bin.installed"
+cp "$other" "$coefficients"
+found=$("$prefix/bin/orvane" "${point[@]}") || fail "the installed orvane point failed on $other"
+[ "$found" = "$other_value" ] ||
+    fail "without --coefficients the installed orvane did not read $coefficients"
+# With none there, the message names every place looked, as full paths, and --coefficients.
+rm "$coefficients"
+status=0
+message=$("$prefix/bin/orvane" "${point[@]}" 2>&1) || status=$?
+real_prefix=$(cd "$prefix" && pwd -P)
+places="$(pwd -P)/aio.bin, $real_prefix/share/orvane/aio.bin"
+[ "$status" = 1 ] && [ "$message" = "orvane: No coefficient file found (looked for $places); give one with --coefficients FILE" ] ||
+    fail "without any aio.bin the installed orvane ends with status $status and '$message'"
+mv "$work/aio.bin.installed" "$coefficients"
+echo "ok: without --coefficients the installed orvane reads the installed aio.bin, else says: $message"
 # The installed F10.7 table, found from the program's own folder where the coefficient file's
 # folder has none.
 table="$prefix/share/orvane/f107_daily.csv.gz"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix and uses the library from there as a user would: the
 # example program of examples/c built with cmake (find_package(orvane), shared and static) and
-# with pkg-config, all run on the installed aio.bin, and the installed Python module. Their
+# with pkg-config, all run on the installed aio.bin (named, and found by the library itself), with
+# the data folder that the library, pkg-config and the CMake package give, and the installed
+# Python module. Their
 # default-input value must be the one the installed `orvane point` prints, and the example's
 # million-point call must succeed. Also checks the shared library's SONAME, that it exports the
 # C functions alone and that nothing of it needs Qt.
@@ -49,10 +51,28 @@ coefficients="$prefix/share/orvane/aio.bin"
 expected=$("$prefix/bin/orvane" point --lat 45 --lon 50 --ut 13.75 --month 3 --day 4 --f107 125.3 \
     --coefficients "$coefficients") || fail "the installed orvane point failed"
 
-# Runs one build of the example and checks what it prints.
+real_data=$(cd "$prefix/share/orvane" && pwd -P)
+mkdir "$work/no-aio"
+
+# Runs one build of the example and checks what it prints: given the installed aio.bin, and
+# (RUNS "named found") without a path in a folder without one, orvane_load(NULL, ...).
+#   check_example HOW PROGRAM [RUNS]
 check_example() {
-    local how=$1 program=$2 output value
-    output=$("$program" "$coefficients") || fail "the example built with $how failed: $output"
+    local how=$1 program=$2 runs=${3:-named found} output run
+    for run in $runs; do
+        if [ "$run" = named ]; then
+            output=$("$program" "$coefficients") || fail "the example built with $how failed: $output"
+        else
+            output=$(cd "$work/no-aio" && "$program") ||
+                fail "the example built with $how failed without a path: $output"
+        fi
+        check_example_output "$how ($run)" "$output" "$runs"
+    done
+}
+
+# The data folder is checked where the library can find it (RUNS holds "found").
+check_example_output() {
+    local how=$1 output=$2 runs=$3 value
     value=$(sed -n 's/^TEC \([^ ]*\) TECU$/\1/p' <<<"$output")
     [ -n "$value" ] || fail "the example built with $how printed no TEC: $output"
     # 15 digits of the double against 15 digits of the extended value: equal to the last digit.
@@ -62,6 +82,8 @@ check_example() {
         fail "the example built with $how did not compute its million points: $output"
     grep -q '^point 0 is the single value: yes$' <<<"$output" ||
         fail "the example built with $how: the array's point 0 differs from the single value"
+    [[ "$runs" != *found* ]] || grep -qxF "data folder $real_data" <<<"$output" ||
+        fail "the example built with $how does not find the data folder $real_data: $output"
     echo "ok: the example built with $how: $(tr '\n' ';' <<<"$output")"
 }
 
@@ -72,6 +94,8 @@ cp -r "$source_dir/examples/c" "$work/example"
 "$cmake" --build "$work/example/build-cmake" >>"$work/cmake.log" 2>&1 ||
     fail "building the example with cmake failed: $(cat "$work/cmake.log")"
 check_example cmake "$work/example/build-cmake/tec_example"
+grep -qF -- "ORVANE_DATA_DIR: $prefix/share/orvane" "$work/cmake.log" ||
+    fail "the CMake package gives no ORVANE_DATA_DIR $prefix/share/orvane: $(cat "$work/cmake.log")"
 [ -z "$(needs_qt "$work/example/build-cmake/tec_example")" ] || fail "the example needs Qt"
 
 "$cmake" -S "$work/example" -B "$work/example/build-static" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -82,7 +106,9 @@ check_example cmake "$work/example/build-cmake/tec_example"
     fail "building the example with liborvane.a failed: $(cat "$work/static.log")"
 objdump -p "$work/example/build-static/tec_example" | grep -q 'NEEDED.*liborvane' &&
     fail "the static example needs liborvane.so"
-check_example "cmake and liborvane.a" "$work/example/build-static/tec_example"
+# A program that holds liborvane.a finds the data from its own folder (<prefix>/bin) or the
+# configured prefix, neither of which is this prefix: it is given the file.
+check_example "cmake and liborvane.a" "$work/example/build-static/tec_example" named
 
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 [ "$(pkg-config --modversion orvane)" = "$(sed -n 's/^Version: //p' "$libdir/pkgconfig/orvane.pc")" ] ||
@@ -90,6 +116,9 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
 # pkg-config escapes the blank of the prefix for a shell, so its output is read as shell words.
 eval "pc_flags=($(pkg-config --cflags --libs orvane))"
 eval "pc_libdir=($(pkg-config --variable=libdir orvane))"
+eval "pc_data=($(pkg-config --variable=pkgdatadir orvane))"
+[ "$(cd "${pc_data[0]}" && pwd -P)" = "$real_data" ] ||
+    fail "pkg-config's pkgdatadir is '${pc_data[*]}', not $prefix/share/orvane"
 # shellcheck disable=SC2086  # the flags are words
 cc $c_flags -o "$work/example/tec_example_pc" "$work/example/tec_example.c" "${pc_flags[@]}" \
     -Wl,-rpath,"${pc_libdir[0]}" >"$work/cc.log" 2>&1 ||

@@ -352,6 +352,29 @@ def test_slant_equals_the_tools_line_of_sight(coefficients, cli):
         coefficients.slant(45, 50, 120, 20, 13.75, 3, 4, 125.3, shell_height=-1)
 
 
+def test_default_coefficient_file_is_the_current_folders_else_the_shipped_one(
+        data_dir, tmp_path, monkeypatch):
+    import os
+    import shutil
+
+    monkeypatch.chdir(tmp_path)
+    shipped = os.path.join(data_dir, "aio.bin")
+    assert os.path.samefile(orvane.default_coefficient_file(), shipped)
+    shutil.copy(os.path.join(data_dir, "ionosphere-2000km", "aio.bin"), tmp_path / "aio.bin")
+    found = orvane.default_coefficient_file()
+    assert os.path.isabs(found) and os.path.samefile(found, tmp_path / "aio.bin")
+    inputs = (45, 50, 13.75, 3, 4, 125.3)
+    assert orvane.Coefficients().vtec(*inputs) == orvane.Coefficients(found).vtec(*inputs)
+    assert orvane.Coefficients().vtec(*inputs) != orvane.Coefficients(shipped).vtec(*inputs)
+    # With neither, the message names both places and how to name a file.
+    os.remove(tmp_path / "aio.bin")
+    monkeypatch.setattr(orvane._locations, "DATA_DIR", str(tmp_path / "nothing"))
+    with pytest.raises(OSError, match=r"^No coefficient file found \(looked for /.*/aio\.bin, "
+                                      r"/.*/nothing/aio\.bin\); pass its path to "
+                                      r"orvane\.Coefficients$"):
+        orvane.Coefficients()
+
+
 def test_default_files_are_the_shipped_ones(data_dir):
     import os
 
