@@ -139,7 +139,6 @@ void RunBatchCommand(const BatchOptions& options) {
     settings.f107 = &f107;
     settings.shell = ReadShellOptions(options.shell);
     settings.threads = threads;
-    settings.digits = digits;
     const BatchSummary summary = RunBatchReading(input, output.Stream(), coefficients, settings);
     if (input.Stream().bad()) throw Exception("cannot read " + InputName(options.input));
     output.Commit();

@@ -1,11 +1,13 @@
 #include "cli/version_text.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "cli/data_files.h"
 #include "cli/errors.h"
 #include "cli/f107_options.h"
+#include "model/coefficient_file_lookup.h"
 #include "model/tec_model.h"
 #include "platform/program_version.h"
 
@@ -20,20 +22,25 @@ std::string AbsoluteText(const std::filesystem::path& path) {
     return (error ? path : absolute).lexically_normal().string();
 }
 
-std::string CoefficientFileLine() {
-    const std::filesystem::path file(kCoefficientFileName);
-    std::error_code error;
-    if (std::filesystem::exists(file, error) && !error)
-        return "coefficient file: " + AbsoluteText(file);
-    return std::string("coefficient file: none (no ") + kCoefficientFileName +
-           " in the current folder; give --coefficients FILE)";
+// The file a command without --coefficients takes, by the tools' one lookup rule; empty when
+// there is none.
+std::optional<std::filesystem::path> DefaultCoefficientFile(std::string& line) {
+    try {
+        const std::filesystem::path file = FindToolCoefficientFile();
+        line = "coefficient file: " + AbsoluteText(file);
+        return file;
+    } catch (const NoCoefficientFile& error) {
+        line = "coefficient file: none (" + error.Message() + ")";
+        return std::nullopt;
+    }
 }
 
-std::string F107TablesLine() {
+// The F10.7 tables looked for as a command does: beside the coefficient file it takes.
+std::string F107TablesLine(const std::optional<std::filesystem::path>& coefficientFile) {
     try {
         std::string text;
-        for (const std::filesystem::path& table :
-             LocateF107Tables(std::nullopt, kCoefficientFileName))
+        for (const std::filesystem::path& table : LocateF107Tables(
+                 std::nullopt, coefficientFile ? coefficientFile->string() : kCoefficientFileName))
             text += (text.empty() ? "" : ", then ") + AbsoluteText(table);
         return "F10.7 tables: " + text;
     } catch (const F107TableUnavailable& error) {
@@ -44,7 +51,10 @@ std::string F107TablesLine() {
 }  // namespace
 
 std::string OrvaneVersionText() {
-    return VersionLine("orvane") + '\n' + CoefficientFileLine() + '\n' + F107TablesLine();
+    std::string coefficientLine;
+    const std::optional<std::filesystem::path> coefficientFile =
+        DefaultCoefficientFile(coefficientLine);
+    return VersionLine("orvane") + '\n' + coefficientLine + '\n' + F107TablesLine(coefficientFile);
 }
 
 }  // namespace orvane::cli
