@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "model/group_delay.h"
+
 namespace orvane::cli {
 
 // The frequency of a --delay value in Hz: a signal name (L1, L2, L5, E1, E5a, E5b; any case)
@@ -10,8 +12,7 @@ namespace orvane::cli {
 // UsageError.
 long double ParseDelayFrequency(std::string_view text);
 
-// 40.3 * TEC * 1e16 / f^2 metres for TEC in TECU and f in Hz. A delay beyond the extended
-// range raises EOverflow.
-long double GroupDelayMetres(long double tecu, long double frequencyHz);
+// The delay in metres of a TEC at a frequency (the model's one definition).
+using orvane::GroupDelayMetres;
 
 }  // namespace orvane::cli
