@@ -35,8 +35,8 @@ int orvane_signal_frequency(const char* name, double* frequency_hz, orvane_error
         RequirePointer(frequency_hz, "frequency_hz");
         const std::optional<long double> hertz = orvane::SignalFrequencyHz(name);
         if (!hertz) {
-            throw ApiError(ORVANE_ERROR_ARGUMENT, "signal: '" + std::string(name) +
-                                                      "' is none of " + SignalList());
+            throw ApiError(ORVANE_ERROR_ARGUMENT,
+                           "signal: '" + std::string(name) + "' is none of " + SignalList());
         }
         *frequency_hz = static_cast<double>(*hertz);
     });

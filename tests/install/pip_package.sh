@@ -15,8 +15,8 @@ trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
-expected=$("$orvane" point --lat 45 --lon 50 --ut 13.75 --month 3 --day 4 --f107 125.3)
-expected_from_table=$("$orvane" point --lat 45 --lon 50 --time 2017-01-01T12:00Z)
+expected=$("$orvane" point --coefficients "$source_dir/data/aio.bin" --lat 45 --lon 50 --ut 13.75 --month 3 --day 4 --f107 125.3)
+expected_from_table=$("$orvane" point --coefficients "$source_dir/data/aio.bin" --lat 45 --lon 50 --time 2017-01-01T12:00Z)
 # -I: the module must come from the venv, not from PYTHONPATH or the current folder.
 "$work/venv/bin/python" -I - "$work/venv" "$expected" "$expected_from_table" <<'PYTHON'
 import os
