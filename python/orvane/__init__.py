@@ -7,8 +7,12 @@
 Every function broadcasts its inputs as NumPy does and returns float64 (a NumPy scalar when all
 inputs are scalars). Latitude, longitude, UT, F10.7 and the line-of-sight inputs are rounded to
 32-bit floats as the window and the command-line tool round their fields; the result is the
-model's extended-precision value rounded to float64. Times may be given as numpy.datetime64
-(``time=``), and F10.7 left out to take it from the table of daily F10.7 by the date.
+model's extended-precision value rounded to float64. Times may be given (``time=``) as
+numpy.datetime64, datetime, ISO 8601 texts or pandas times (UTC; a time without a zone is UTC),
+and F10.7 left out to take it from the table of daily F10.7 by the date (``return_f107=True``
+gives the value used). Coefficients.slant takes a direction or a satellite in ECEF
+(``satellite=(x, y, z)``, metres) and gives the pierce point on request; group_delay gives the
+delay of named signals; Coefficients.vtec_map gives maps as xarray objects (with xarray).
 
 Inputs the model does not cover raise InputError (a ValueError) with the message the
 command-line tool prints; a coefficient file or table that cannot be read raises OSError.
