@@ -1,6 +1,7 @@
 """Builds the compiled part of the Python module with the project's CMake, configured to make
 only the pip package (ORVANE_PYTHON_PACKAGE), and installs it with its data into the wheel."""
 
+import hashlib
 import os
 import re
 import shutil
@@ -39,7 +40,10 @@ class CMakeBuild(build_ext):
     compiled module and its data) into the folder setuptools makes the wheel of."""
 
     def build_extension(self, ext):
-        build_dir = os.path.abspath(os.path.join(self.build_temp, "cmake"))
+        # One CMake tree per installation of Python (venvs of one share it), so that a tree
+        # configured for one interpreter is never reused for another of the same version.
+        interpreter = hashlib.sha1(os.path.realpath(sys.base_prefix).encode()).hexdigest()[:10]
+        build_dir = os.path.abspath(os.path.join(self.build_temp, f"cmake-{interpreter}"))
         package_root = os.path.abspath(self.build_lib)
         configure = ["cmake", "-S", SOURCE_DIR, "-B", build_dir,
                      "-DCMAKE_BUILD_TYPE=Release",
