@@ -1,5 +1,6 @@
 // orvane_time_inputs: the month, day and UT of a moment counted as POSIX time, as the tool takes
-// them from an ISO 8601 time.
+// them from an ISO 8601 time; orvane_parse_time: such a time's text as POSIX time.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -51,6 +52,29 @@ int orvane_time_inputs(int64_t unix_seconds, int32_t nanoseconds, orvane_time* t
         time->month = utc.time.date.month;
         time->day = utc.time.date.day;
         time->ut_h = orvane::StoreSingle(orvane::formats::UtHours(utc));
+    });
+}
+
+int orvane_parse_time(const char* text, int64_t* unix_seconds, int32_t* nanoseconds,
+                      orvane_error* err) {
+    using namespace orvane::capi;
+    return Guarded(err, ORVANE_ERROR_INPUT, [&] {
+        RequirePointer(text, "text");
+        RequirePointer(unix_seconds, "unix_seconds");
+        RequirePointer(nanoseconds, "nanoseconds");
+        const std::optional<orvane::formats::UtcTime> utc =
+            orvane::formats::ParseIsoTime(orvane::formats::WithoutBlanks(text));
+        if (!utc)
+            throw ApiError(ORVANE_ERROR_INPUT, orvane::formats::NotAnIsoTimeMessage("time", text));
+        int64_t seconds = orvane::formats::SecondsSince1970(utc->time);
+        // 0 <= fraction < 1, so the count is 0 to 1e9; 1e9 is the next second.
+        auto count = static_cast<int32_t>(std::lround(utc->secondFraction * kNanosecondsPerSecond));
+        if (count == kNanosecondsPerSecond) {
+            ++seconds;
+            count = 0;
+        }
+        *unix_seconds = seconds;
+        *nanoseconds = count;
     });
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/group_delay.h"
+
 namespace orvane::cli {
 
 // The frequency of a --delay value in Hz: a signal name (L1, L2, L5, E1, E5a, E5b; any case)
@@ -28,8 +30,7 @@ std::vector<DelayFrequency> ParseDelayFrequencies(const std::vector<std::string>
 // given (scripts read that name), else "delay_<name>_m" for each.
 std::vector<std::string> DelayColumnNames(const std::vector<DelayFrequency>& frequencies);
 
-// 40.3 * TEC * 1e16 / f^2 metres for TEC in TECU and f in Hz. A delay beyond the extended
-// range raises EOverflow.
-long double GroupDelayMetres(long double tecu, long double frequencyHz);
+// The delay in metres of a TEC at a frequency (the model's one definition).
+using orvane::GroupDelayMetres;
 
 }  // namespace orvane::cli

@@ -8,31 +8,12 @@
 
 namespace orvane::cli {
 
+using formats::LeapSecondMessage;
 using formats::TimeOfDay;
 using formats::UtcTime;
+using formats::WithoutBlanks;
 
 namespace {
-
-// Blanks (spaces) around a time are taken as the number rules take them around a number.
-std::string_view WithoutBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
-// The model's UT counts days of 86400 seconds: a leap second is named as such, with the two
-// moments that are taken.
-std::string LeapSecondMessage(std::string_view name, std::string_view text) {
-    return std::string(name) + ": '" + std::string(text) +
-           "' is a leap second, which UT, counted in days of 86400 seconds, does not have: give "
-           "the second before it (:59) or the next minute (:00)";
-}
-
-std::string NotATimeMessage(std::string_view name, std::string_view text) {
-    if (formats::IsLeapSecondIsoTime(WithoutBlanks(text))) return LeapSecondMessage(name, text);
-    return std::string(name) + ": '" + std::string(text) + "' is not an ISO 8601 time (" +
-           formats::kIsoTimeForm + ", UTC when no zone is given)";
-}
 
 bool IsTimeOfDayText(std::string_view text) {
     return text.find(':') != std::string_view::npos;
@@ -128,7 +109,7 @@ ModelTime ReadTimeOptions(const TimeOptionTexts& texts) {
 
 UtcTime ReadUtcTimeField(std::string_view text) {
     if (const auto utc = formats::ParseIsoTime(WithoutBlanks(text))) return *utc;
-    throw Exception(NotATimeMessage("time", text));
+    throw Exception(formats::NotAnIsoTimeMessage("time", text));
 }
 
 ModelTime ReadTimeField(std::string_view text) {
@@ -137,7 +118,7 @@ ModelTime ReadTimeField(std::string_view text) {
 
 UtcTime TimeOption(std::string_view option, std::string_view text) {
     if (const auto utc = formats::ParseIsoTime(WithoutBlanks(text))) return *utc;
-    throw UsageError(NotATimeMessage(option, text));
+    throw UsageError(formats::NotAnIsoTimeMessage(option, text));
 }
 
 }  // namespace orvane::cli

@@ -161,6 +161,26 @@ UtcTime AtTimeOfDay(const CalendarDate& date, const TimeOfDay& time) {
     return utc;
 }
 
+std::string_view WithoutBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// The model's UT counts days of 86400 seconds: a leap second is named as such, with the two
+// moments that are taken.
+std::string LeapSecondMessage(std::string_view name, std::string_view text) {
+    return std::string(name) + ": '" + std::string(text) +
+           "' is a leap second, which UT, counted in days of 86400 seconds, does not have: give "
+           "the second before it (:59) or the next minute (:00)";
+}
+
+std::string NotAnIsoTimeMessage(std::string_view name, std::string_view text) {
+    if (IsLeapSecondIsoTime(WithoutBlanks(text))) return LeapSecondMessage(name, text);
+    return std::string(name) + ": '" + std::string(text) + "' is not an ISO 8601 time (" +
+           kIsoTimeForm + ", UTC when no zone is given)";
+}
+
 long double SecondsSince1970(const UtcTime& utc) {
     return static_cast<long double>(SecondsSince1970(utc.time)) + utc.secondFraction;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "formats/calendar_date.h"
@@ -38,6 +39,16 @@ bool IsLeapSecondIsoTime(std::string_view text);
 
 // The form of the texts that ParseIsoTime takes, for messages.
 inline constexpr const char* kIsoTimeForm = "YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM]";
+
+// The text without the blanks (spaces) around it, which a time takes as a number does.
+std::string_view WithoutBlanks(std::string_view text);
+
+// "NAME: 'TEXT' is a leap second, ...": what UT does not have, with the two moments to give.
+std::string LeapSecondMessage(std::string_view name, std::string_view text);
+
+// The message for a TEXT (blanks around it allowed) that ParseIsoTime refuses, for the input NAME:
+// the form it takes, or that it is a leap second.
+std::string NotAnIsoTimeMessage(std::string_view name, std::string_view text);
 
 // The moment of a time of day on a date (24:00 is 00:00 of the next day).
 UtcTime AtTimeOfDay(const CalendarDate& date, const TimeOfDay& time);

@@ -241,6 +241,91 @@ SlantResults Slant(const CoefficientsHandle& c, const py::array& lat, const py::
     return {stec, vtec, pierceLat, pierceLon, failure};
 }
 
+// Slant TEC toward satellites at Earth-fixed positions (metres), as Slant.
+SlantResults SlantToSatellite(const CoefficientsHandle& c, const py::array& lat,
+                              const py::array& lon, const py::array& height, const py::array& x,
+                              const py::array& y, const py::array& z, const py::array& ut,
+                              const py::array& month, const py::array& day, const py::array& f107,
+                              int mapping, double shellHeightKm) {
+    const std::size_t n = static_cast<std::size_t>(lat.shape(0));
+    const Column<double> latC = ColumnOf<double>(lat, "lat", n),
+                         lonC = ColumnOf<double>(lon, "lon", n),
+                         heightC = ColumnOf<double>(height, "height", n),
+                         xC = ColumnOf<double>(x, "x", n), yC = ColumnOf<double>(y, "y", n),
+                         zC = ColumnOf<double>(z, "z", n), utC = ColumnOf<double>(ut, "ut", n),
+                         f107C = ColumnOf<double>(f107, "f107", n);
+    const Column<int32_t> monthC = ColumnOf<int32_t>(month, "month", n),
+                          dayC = ColumnOf<int32_t>(day, "day", n);
+    py::array_t<double> stec = NewArray<double>(n), vtec = NewArray<double>(n),
+                        pierceLat = NewArray<double>(n), pierceLon = NewArray<double>(n);
+    double *stecOut = stec.mutable_data(), *vtecOut = vtec.mutable_data(),
+           *latOut = pierceLat.mutable_data(), *lonOut = pierceLon.mutable_data();
+    const orvane_shell shell{mapping, shellHeightKm};
+    Failure failure;
+    InPiecesWithoutGil(
+        n, kPointsPerThreadBetweenSignalChecks, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const orvane_receiver receiver{latC[i], lonC[i], heightC[i]};
+                orvane_error err;
+                const int code = orvane_slant_to_satellite(
+                    c.Get(), &receiver, xC[i], yC[i], zC[i], &shell, utC[i], monthC[i], dayC[i],
+                    f107C[i], &stecOut[i], &vtecOut[i], &latOut[i], &lonOut[i], &err);
+                if (code != ORVANE_OK) {
+                    failure = std::make_tuple(code, std::string(err.message), i);
+                    return false;
+                }
+            }
+            return true;
+        });
+    return {stec, vtec, pierceLat, pierceLon, failure};
+}
+
+// POSIX seconds and nanoseconds of ISO 8601 texts, as `orvane --time` reads them.
+std::tuple<py::array_t<int64_t>, py::array_t<int32_t>, Failure> ParseTimes(
+    const std::vector<std::string>& texts) {
+    py::array_t<int64_t> seconds = NewArray<int64_t>(texts.size());
+    py::array_t<int32_t> nanoseconds = NewArray<int32_t>(texts.size());
+    int64_t* secondsOut = seconds.mutable_data();
+    int32_t* nanosecondsOut = nanoseconds.mutable_data();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        orvane_error err;
+        const int code =
+            orvane_parse_time(texts[i].c_str(), &secondsOut[i], &nanosecondsOut[i], &err);
+        if (code != ORVANE_OK)
+            return {seconds, nanoseconds, std::make_tuple(code, std::string(err.message), i)};
+    }
+    return {seconds, nanoseconds, std::nullopt};
+}
+
+// The group delay in metres of TEC values at frequencies in Hz, point by point.
+std::tuple<py::array_t<double>, Failure> GroupDelay(const py::array& tec,
+                                                    const py::array& frequency) {
+    const std::size_t n = static_cast<std::size_t>(tec.shape(0));
+    const Column<double> tecC = ColumnOf<double>(tec, "tec", n),
+                         frequencyC = ColumnOf<double>(frequency, "frequency", n);
+    py::array_t<double> delay = NewArray<double>(n);
+    double* out = delay.mutable_data();
+    for (std::size_t i = 0; i < n; ++i) {
+        orvane_error err;
+        const int code = orvane_group_delay(tecC[i], frequencyC[i], &out[i], &err);
+        if (code != ORVANE_OK) return {delay, std::make_tuple(code, std::string(err.message), i)};
+    }
+    return {delay, std::nullopt};
+}
+
+std::tuple<double, Failure> SignalFrequency(const std::string& name) {
+    double hertz = 0;
+    orvane_error err;
+    const int code = orvane_signal_frequency(name.c_str(), &hertz, &err);
+    return {hertz, FailureOf(code, err)};
+}
+
+std::vector<std::string> SignalNames() {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; const char* name = orvane_signal_name(i); ++i) names.emplace_back(name);
+    return names;
+}
+
 using TimeResults = std::tuple<py::array_t<double>, py::array_t<int32_t>, py::array_t<int32_t>,
                                py::array_t<int32_t>, Failure>;
 
@@ -471,6 +556,11 @@ PYBIND11_MODULE(_orvane, m) {
     m.def("vtec", &Vtec);
     m.def("vtec_point", &VtecPoint);
     m.def("slant", &Slant);
+    m.def("slant_to_satellite", &SlantToSatellite);
+    m.def("parse_times", &ParseTimes);
+    m.def("group_delay", &GroupDelay);
+    m.def("signal_frequency", &SignalFrequency);
+    m.def("signal_names", &SignalNames);
     m.def("time_inputs", &TimeInputs);
     m.def("f107_load", &F107Load);
     m.def("f107_range", &F107Range);

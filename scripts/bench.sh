@@ -43,4 +43,6 @@ if [ -d build/release/python/orvane ]; then
     python=$(sed -n 's/^ORVANE_PYTHON:[A-Z]*=//p' build/release/CMakeCache.txt)
     PYTHONPATH=build/release/python "${python:-python3}" bench/python_vtec_bench.py \
         build/release/cli/orvane
+    echo "== python_gnss_bench"
+    PYTHONPATH=build/release/python "${python:-python3}" bench/python_gnss_bench.py
 fi

@@ -140,6 +140,15 @@ typedef struct orvane_time {
 ORVANE_API int orvane_time_inputs(int64_t unix_seconds, int32_t nanoseconds, orvane_time* time,
                                   orvane_error* err);
 
+/* An ISO 8601 time as `orvane --time` reads it ("2017-01-01T12:30Z", "2017-01-01
+ * 12:30:15.25+02:00"; UTC when no zone is given, blanks around it taken) as POSIX seconds and
+ * nanoseconds, the second's fraction rounded to the nearest nanosecond. ORVANE_ERROR_INPUT with the
+ * tool's message
+ * ("time: '...' is not an ISO 8601 time (...)"; a leap second named as such) for any other
+ * text. */
+ORVANE_API int orvane_parse_time(const char* text, int64_t* unix_seconds, int32_t* nanoseconds,
+                                 orvane_error* err);
+
 /* ------------------------------------------------------------------------------------------ */
 /* Slant TEC along a line of sight, the geometry of `orvane slant` */
 
@@ -182,6 +191,21 @@ ORVANE_API int orvane_slant_to_satellite(const orvane_coefficients* coefficients
                                          double ut_h, int month, int day, double f107, double* stec,
                                          double* vtec, double* pierce_lat_deg,
                                          double* pierce_lon_deg, orvane_error* err);
+
+/* The first-order group delay of a GNSS signal, as `--delay` gives it. */
+
+/* The carrier frequency in Hz of a signal name (L1, L2, L5, E1, E5a, E5b; any case).
+ * ORVANE_ERROR_ARGUMENT naming the signals for any other name. */
+ORVANE_API int orvane_signal_frequency(const char* name, double* frequency_hz, orvane_error* err);
+/* The name of the signal `index` (0, 1, ...) that orvane_signal_frequency takes; NULL after the
+ * last. */
+ORVANE_API const char* orvane_signal_name(size_t index);
+/* 40.3 * tecu * 1e16 / f^2 metres in extended precision, rounded to a double: the delay of a
+ * signal at `frequency_hz` crossing `tecu` TEC units. ORVANE_ERROR_INPUT for a TEC that is not a
+ * finite number or a frequency outside 100 MHz to 100 GHz, where the first-order delay holds
+ * (as the tool's message); ORVANE_ERROR_OVERFLOW for a delay beyond the double range. */
+ORVANE_API int orvane_group_delay(double tecu, double frequency_hz, double* delay_m,
+                                  orvane_error* err);
 
 /* The one-sigma uncertainty in TECU of a vertical TEC `vtec` that the model gave at latitude
  * `lat_deg` with F10.7 `f107`, as `orvane point --sigma` gives it: the fit's held-out error

@@ -7,8 +7,12 @@
 Every function broadcasts its inputs as NumPy does and returns float64 (a NumPy scalar when all
 inputs are scalars). Latitude, longitude, UT, F10.7 and the line-of-sight inputs are rounded to
 32-bit floats as the window and the command-line tool round their fields; the result is the
-model's extended-precision value rounded to float64. Times may be given as numpy.datetime64
-(``time=``), and F10.7 left out to take it from the table of daily F10.7 by the date.
+model's extended-precision value rounded to float64. Times may be given (``time=``) as
+numpy.datetime64, datetime, ISO 8601 texts or pandas times (UTC; a time without a zone is UTC),
+and F10.7 left out to take it from the table of daily F10.7 by the date (``return_f107=True``
+gives the value used). Coefficients.slant takes a direction or a satellite in ECEF
+(``satellite=(x, y, z)``, metres) and gives the pierce point on request; group_delay gives the
+delay of named signals; Coefficients.vtec_map gives maps as xarray objects (with xarray).
 
 Inputs the model does not cover raise InputError (a ValueError) with the message the
 command-line tool prints; a coefficient file or table that cannot be read raises OSError.
@@ -23,7 +27,7 @@ import os
 
 import numpy as np
 
-from . import _locations, _orvane
+from . import _locations, _maps, _orvane, _times
 
 __all__ = [
     "Coefficients",
@@ -31,9 +35,13 @@ __all__ = [
     "F107Table",
     "FitStatistics",
     "InputError",
+    "PiercePoint",
+    "SIGNALS",
     "default_coefficient_file",
     "default_f107_table_file",
     "default_f107_table_files",
+    "group_delay",
+    "signal_frequency",
     "tec_sigma",
     "time_inputs",
 ]
@@ -55,16 +63,6 @@ _FORM_NAMES = {_orvane.EFFECTIVE_SINGLE: "single", _orvane.EFFECTIVE_PER_MAP: "p
 _BASES = {"modip": _orvane.BASIS_MODIP, "sin-lat": _orvane.BASIS_SIN_LATITUDE}
 _BASIS_NAMES = {code: name for name, code in _BASES.items()}
 _INT32_MIN, _INT32_MAX = -(2**31), 2**31 - 1
-_INT64_MIN, _INT64_MAX = -(2**63), 2**63 - 1
-
-# The moments the tool's dates cover, 0001-01-01T00:00 to just before 10000-01-01, in seconds
-# since 1970, and the length of each datetime64 unit of a fixed length in attoseconds.
-_FIRST_SECOND, _END_SECOND = -62135596800, 253402300800
-_ATTOSECONDS_PER_SECOND = 10**18
-_UNIT_ATTOSECONDS = {"W": 604800 * 10**18, "D": 86400 * 10**18, "h": 3600 * 10**18,
-                     "m": 60 * 10**18, "s": 10**18, "ms": 10**15, "us": 10**12, "ns": 10**9,
-                     "ps": 10**6, "fs": 10**3, "as": 1}
-
 
 class InputError(ValueError):
     """An input the model or the line-of-sight geometry does not cover, or one beyond the
@@ -162,6 +160,16 @@ def _are_int32(values):
                for v in values)
 
 
+def _require_flag(name, value):
+    if not isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be True or False, not {value!r}")
+
+
+def _as_model_takes(values):
+    """Inputs rounded to 32-bit floats as the model takes them, held in float64."""
+    return np.asarray(values, dtype=np.float64).astype(np.float32).astype(np.float64)
+
+
 def _flat(arrays):
     """The inputs broadcast together, each as a one-dimensional array (a view where it can be:
     a scalar becomes a stride of 0), and the broadcast shape."""
@@ -173,85 +181,59 @@ def _shaped(values, shape):
     return values.reshape(shape) if shape else values[0]
 
 
-def _datetimes(times):
-    array = np.asarray(times)
-    if array.dtype.kind != "M":
-        raise TypeError(
-            "time must be numpy.datetime64 values (for example "
-            f"numpy.datetime64('2017-01-01T12:30')), not {array.dtype}"
-        )
-    if np.isnat(array).any():
-        raise InputError("time: NaT is not a time")
-    return array
-
-
-def _ceil_div(a, b):
-    return -(-a // b)
-
-
-def _count_range(unit, count):
-    """The first and last counts of datetime64[count unit] in the years 0001 to 9999, within
-    the int64 values that are not NaT."""
-    if unit == "Y":
-        first, last = _ceil_div(1 - 1970, count), (9999 - 1970) // count
-    elif unit == "M":
-        first, last = _ceil_div((1 - 1970) * 12, count), ((9999 - 1970) * 12 + 11) // count
-    else:
-        tick = _UNIT_ATTOSECONDS[unit] * count
-        first = _ceil_div(_FIRST_SECOND * _ATTOSECONDS_PER_SECOND, tick)
-        last = (_END_SECOND * _ATTOSECONDS_PER_SECOND - 1) // tick
-    return max(first, _INT64_MIN + 1), min(last, _INT64_MAX)
-
-
-def _seconds_and_nanoseconds(array):
-    """Whole seconds since 1970 (floored, also before 1970) and the nanoseconds after them of
-    datetime64 values of any unit, flat. The counts are checked against the years 0001 to 9999
-    first, in the values' own unit: a conversion to another unit can wrap around int64 and give
-    another, valid time."""
-    unit, count = np.datetime_data(array.dtype)
-    if unit not in _UNIT_ATTOSECONDS and unit not in ("Y", "M"):
-        raise TypeError(f"time: numpy.datetime64 values need a unit, not {array.dtype}")
-    counts = array.astype(np.int64).reshape(-1)
-    first, last = _count_range(unit, count)
-    outside = (counts < first) | (counts > last)
-    if outside.any():
-        flat_index = int(np.argmax(outside))
-        index = tuple(int(i) for i in np.unravel_index(flat_index, array.shape))
-        raise InputError(f"time: {array.reshape(-1)[flat_index]!r} lies outside the years 0001 "
-                         "to 9999", index)
-    zero = np.zeros(counts.shape, dtype=np.int32)
-    if unit in ("Y", "M"):
-        whole = (counts * count).astype(f"datetime64[{unit}]")
-        return whole.astype("datetime64[s]").astype(np.int64), zero
-    tick = _UNIT_ATTOSECONDS[unit] * count
-    if tick % _ATTOSECONDS_PER_SECOND == 0:
-        return counts * (tick // _ATTOSECONDS_PER_SECOND), zero
-    if _ATTOSECONDS_PER_SECOND % tick == 0:
-        seconds, rest = np.divmod(counts, _ATTOSECONDS_PER_SECOND // tick)
-        return seconds, (rest * tick // 10**9).astype(np.int32)
-    # A tick that is no whole fraction of a second ("3ms"): exact in Python's integers.
-    attoseconds = counts.astype(object) * tick
-    seconds = (attoseconds // _ATTOSECONDS_PER_SECOND).astype(np.int64)
-    nanoseconds = (attoseconds % _ATTOSECONDS_PER_SECOND // 10**9).astype(np.int32)
-    return seconds, nanoseconds
-
-
 def _time_fields(times):
-    """UT, month, day and year of datetime64 values (UTC), as arrays of their shape."""
-    array = _datetimes(times)
-    seconds, nanoseconds = _seconds_and_nanoseconds(array)
+    """UT, month, day and year of times of any kind the package takes (UTC), as arrays of their
+    shape."""
+    try:
+        seconds, nanoseconds, shape = _times.posix_times(times)
+    except _times.TimeError as error:
+        raise InputError(str(error), error.index) from None
     ut, year, month, day, failure = _orvane.time_inputs(seconds, nanoseconds)
-    _raise(failure, array.shape)
-    return tuple(values.reshape(array.shape) for values in (ut, month, day, year))
+    _raise(failure, shape)
+    return tuple(values.reshape(shape) for values in (ut, month, day, year))
 
 
 def time_inputs(times):
-    """The model's (ut, month, day) of numpy.datetime64 times in UTC, as the command-line tool
+    """The model's (ut, month, day) of times in UTC (numpy.datetime64, datetime, ISO 8601 texts,
+    pandas times; with a zone converted to UTC, without one taken as UTC), as the command-line tool
     takes them from --time: UT = hour + minute / 60 + second / 3600 (with the second's fraction
     to the nanosecond) rounded to a 32-bit float, month and day of the UTC date. Times outside
     the years 0001 to 9999 raise InputError."""
     ut, month, day, _ = _time_fields(times)
     return ut, month, day
+
+
+SIGNALS = tuple(_orvane.signal_names())
+
+
+def signal_frequency(signal):
+    """The carrier frequency in Hz of a GNSS signal by name (one of SIGNALS: L1, L2, L5, E1, E5a,
+    E5b; any case), as `--delay` takes it."""
+    if not isinstance(signal, str):
+        raise TypeError(f"signal must be a name ({', '.join(SIGNALS)}), not {signal!r}")
+    if "\0" in signal:
+        raise ValueError(f"signal: {signal!r} is none of {', '.join(SIGNALS)}")
+    hertz, failure = _orvane.signal_frequency(signal)
+    _raise(failure)
+    return hertz
+
+
+def group_delay(tec, signal):
+    """The first-order ionospheric group delay in metres, 40.3 * TEC * 1e16 / f^2, of a signal
+    crossing ``tec`` TECU (vertical or slant; broadcast with ``signal``), as `--delay` gives it:
+    ``signal`` a name of SIGNALS or a frequency in MHz (100 to 100000), or an array of either.
+    The delay of one TECU at L1 is about 0.162 m."""
+    names = np.asarray(signal)
+    if names.dtype.kind in "US" or names.dtype.kind == "O" and all(
+            isinstance(n, str) for n in names.reshape(-1).tolist()):
+        hertz = np.array([signal_frequency(str(n)) for n in names.reshape(-1).tolist()],
+                         dtype=np.float64).reshape(names.shape)
+    else:
+        hertz = _floats("signal", names) * 1e6
+    flat, shape = _flat([_floats("tec", tec), hertz])
+    delay, failure = _orvane.group_delay(*flat)
+    _raise(failure, shape)
+    return _shaped(delay, shape)
 
 
 def tec_sigma(vtec, f107, lat, effective_f107=False):
@@ -328,6 +310,30 @@ class F107Table:
 
 
 FitStatistics = collections.namedtuple("FitStatistics", "rms bias points")
+PiercePoint = collections.namedtuple("PiercePoint", "lat lon vtec")
+
+
+def _line_of_sight(azimuth, elevation, satellite):
+    """The direction's arrays for the compiled slant: azimuth and elevation, or the satellite's
+    x, y, z."""
+    if satellite is None:
+        if azimuth is None or elevation is None:
+            raise TypeError("the line of sight is missing: give azimuth and elevation, or "
+                            "satellite=(x, y, z)")
+        return [_floats("azimuth", azimuth), _floats("elevation", elevation)]
+    if azimuth is not None or elevation is not None:
+        raise TypeError("satellite gives the line of sight: leave out azimuth and elevation")
+    if isinstance(satellite, np.ndarray):
+        if satellite.ndim == 0 or satellite.shape[-1] != 3:
+            raise ValueError("satellite: an array's last axis must hold x, y, z (metres), not "
+                             f"shape {satellite.shape}")
+        components = [satellite[..., i] for i in range(3)]
+    else:
+        components = list(satellite) if isinstance(satellite, (tuple, list)) else None
+        if components is None or len(components) != 3:
+            raise ValueError(f"satellite must be (x, y, z) in metres, not {satellite!r}")
+    return [_floats(name, c) for name, c in zip(("satellite x", "satellite y", "satellite z"),
+                                                components)]
 FitStatistics.__doc__ = """Model minus observed: RMS and mean (bias) in TECU over `points`."""
 
 
@@ -441,10 +447,11 @@ class Coefficients:
 
     def vtec(self, lat, lon, ut=None, month=None, day=None, f107=None, *, time=None,
              f107_kind="81day", f107_table=None, f107_forecast=False, f107_persist=False,
-             sigma=False, threads=0):
+             sigma=False, return_f107=False, threads=0):
         """Vertical TEC in TECU at latitude and longitude (degrees), UT (hours), month and day
-        (integers) and F10.7, broadcast together; or with ``time`` (numpy.datetime64, UTC) in
-        place of ut, month and day. Without f107 the F10.7 of the time's date is taken from the
+        (integers) and F10.7, broadcast together; or with ``time`` in place of ut, month and
+        day: numpy.datetime64, datetime, ISO 8601 texts ("2017-01-01T12:30Z") or pandas times,
+        converted to UTC (a time without a zone is UTC). Without f107 the F10.7 of the time's date is taken from the
         tables (``f107_kind`` "81day" or "daily"; ``f107_table`` a path or an F107Table, by
         default the user's table of imported days, then f107_daily.csv.gz beside the coefficient
         file, else the shipped one; a forecast only with ``f107_forecast=True``).
@@ -453,12 +460,14 @@ class Coefficients:
         effective values (an EffectiveF107, or the path of a file of them) for the times they
         hold (after their end too with ``f107_persist=True``), taken at each place. With
         ``sigma=True`` the result is a pair (tec, sigma), sigma the one-sigma uncertainty of each
-        value (tec_sigma; the smaller floor for effective values)."""
+        value (tec_sigma; the smaller floor for effective values). ``return_f107=True`` adds the
+        F10.7 used at each point (as the model takes it, a 32-bit float) as the last item:
+        (tec, f107) or (tec, sigma, f107)."""
         if not isinstance(threads, (int, np.integer)) or not 0 <= threads <= 2**32 - 1:
             raise ValueError(f"threads must be a whole number 0 or more, not {threads!r}")
-        if not isinstance(sigma, (bool, np.bool_)):
-            raise TypeError(f"sigma must be True or False, not {sigma!r}")
-        if (not sigma and time is None and _are_numbers((lat, lon, ut, f107))
+        _require_flag("sigma", sigma)
+        _require_flag("return_f107", return_f107)
+        if (not sigma and not return_f107 and time is None and _are_numbers((lat, lon, ut, f107))
                 and _are_int32((month, day))):
             tec, failure = _orvane.vtec_point(self._handle, lat, lon, ut, month, day, f107)
             _raise(failure)
@@ -472,26 +481,38 @@ class Coefficients:
         flat, shape = _flat(arrays)
         tec, failure = _orvane.vtec(self._handle, *flat, int(threads))
         _raise(failure, shape)
+        # The model's own inputs: latitude and F10.7 rounded to floats as it takes them.
+        flat_lat, flat_f107 = (_as_model_takes(a) for a in (flat[0], flat[5]))
+        results = [_shaped(tec, shape)]
         if sigma:
-            # The model's own inputs: latitude and F10.7 rounded to floats as it takes them.
-            flat_lat, flat_f107 = (np.float32(a).astype(np.float64) for a in (flat[0], flat[5]))
-            return _shaped(tec, shape), _shaped(
-                tec_sigma(tec, flat_f107, flat_lat, effective_f107=effective is not None), shape)
-        return _shaped(tec, shape)
+            results.append(_shaped(
+                tec_sigma(tec, flat_f107, flat_lat, effective_f107=effective is not None), shape))
+        if return_f107:
+            results.append(_shaped(flat_f107, shape))
+        return results[0] if len(results) == 1 else tuple(results)
 
-    def slant(self, lat, lon, azimuth, elevation, ut=None, month=None, day=None, f107=None, *,
-              time=None, height=0.0, mapping="slm", shell_height=None, f107_kind="81day",
-              f107_table=None, f107_forecast=False, f107_persist=False, sigma=False):
+    def slant(self, lat, lon, azimuth=None, elevation=None, ut=None, month=None, day=None,
+              f107=None, *, time=None, satellite=None, height=0.0, mapping="slm",
+              shell_height=None, f107_kind="81day", f107_table=None, f107_forecast=False,
+              f107_persist=False, sigma=False, return_f107=False, pierce=False):
         """Slant TEC in TECU along the line of sight from a receiver at lat, lon (degrees) and
         ``height`` (metres) in the direction azimuth, elevation (degrees), as `orvane slant`
         computes it: the thin shell at ``shell_height`` km (default 450 for mapping "slm", 506.7
         for "mslm"), M times the vertical TEC at the pierce point. Times and F10.7 as for
         vtec; all inputs broadcast together. Effective values of the latitude form are taken at
-        the pierce point, where the model is evaluated. With ``sigma=True`` the result is a pair
-        (stec, sigma): M times the one-sigma uncertainty of the vertical TEC at the pierce
-        point."""
-        if not isinstance(sigma, (bool, np.bool_)):
-            raise TypeError(f"sigma must be True or False, not {sigma!r}")
+        the pierce point, where the model is evaluated.
+
+        ``satellite`` in place of azimuth and elevation: the satellite's Earth-fixed position
+        (ECEF, WGS-84) in metres, as (x, y, z) (three numbers or arrays) or an array whose last
+        axis holds x, y, z; the receiver is then geodetic, its height ellipsoidal, as
+        `orvane slant --satellite`. A satellite below the horizon raises InputError.
+
+        Further results on request, in this order after stec: ``sigma=True`` M times the
+        one-sigma uncertainty of the vertical TEC at the pierce point; ``return_f107=True`` the
+        F10.7 used; ``pierce=True`` a PiercePoint (lat, lon, vtec: the pierce point in degrees
+        and the vertical TEC there)."""
+        for name, flag in (("sigma", sigma), ("return_f107", return_f107), ("pierce", pierce)):
+            _require_flag(name, flag)
         if mapping not in _MAPPINGS:
             raise ValueError(f"mapping must be 'slm' or 'mslm', not {mapping!r}")
         if shell_height is not None and not _are_numbers((shell_height,)):
@@ -499,6 +520,7 @@ class Coefficients:
         shell = 0.0 if shell_height is None else float(shell_height)
         if shell_height is not None and not shell > 0:
             raise InputError(f"shell_height: {shell_height} km is not above the ground")
+        direction = _line_of_sight(azimuth, elevation, satellite)
         ut, month, day, year = self._times(ut, month, day, time)
         effective = _effective_values(f107)
         place_dependent = effective is not None and effective.form == "latitude"
@@ -508,11 +530,14 @@ class Coefficients:
 
         def run(f107_values):
             arrays = [_floats("lat", lat), _floats("lon", lon), _floats("height", height),
-                      _floats("azimuth", azimuth), _floats("elevation", elevation),
-                      _floats("ut", ut), _integers("month", month), _integers("day", day),
-                      _floats("f107", f107_values)]
+                      *direction, _floats("ut", ut), _integers("month", month),
+                      _integers("day", day), _floats("f107", f107_values)]
             flat, shape = _flat(arrays)
-            results = _orvane.slant(self._handle, *flat, _MAPPINGS[mapping], shell)
+            if satellite is None:
+                results = _orvane.slant(self._handle, *flat, _MAPPINGS[mapping], shell)
+            else:
+                results = _orvane.slant_to_satellite(self._handle, *flat, _MAPPINGS[mapping],
+                                                     shell)
             _raise(results[-1], shape)
             return results, flat, shape
 
@@ -523,13 +548,19 @@ class Coefficients:
             (_, _, pierce_lat, pierce_lon, _), _, shape = run(100.0)
             f107 = effective._at(_shaped(pierce_lat, shape), _shaped(pierce_lon, shape), year,
                                  month, day, ut, f107_persist)
-        (stec, vtec, pierce_lat, _, _), flat, shape = run(f107)
+        (stec, vtec, pierce_lat, pierce_lon, _), flat, shape = run(f107)
+        f107_used = _as_model_takes(flat[-1])
+        results = [_shaped(stec, shape)]
         if sigma:
-            f107_used = np.float32(flat[8]).astype(np.float64)
             slant_sigma = stec / vtec * tec_sigma(vtec, f107_used, pierce_lat,
                                                   effective_f107=effective is not None)
-            return _shaped(stec, shape), _shaped(slant_sigma, shape)
-        return _shaped(stec, shape)
+            results.append(_shaped(slant_sigma, shape))
+        if return_f107:
+            results.append(_shaped(f107_used, shape))
+        if pierce:
+            results.append(PiercePoint(_shaped(pierce_lat, shape), _shaped(pierce_lon, shape),
+                                       _shaped(vtec, shape)))
+        return results[0] if len(results) == 1 else tuple(results)
 
     def effective_f107(self, lat, lon, time, vtec, form="single", *, f107=None, basis="modip",
                        f107_kind="81day", f107_table=None, f107_forecast=False, threads=0):
@@ -562,6 +593,14 @@ class Coefficients:
                                                      flags, int(threads))
         _raise(failure)
         return EffectiveF107(handle, fit)
+
+    def vtec_map(self, time, lat=None, lon=None, **options):
+        """Vertical TEC on a grid of latitudes and longitudes (degrees; by default the global
+        IONEX grid, 87.5 to -87.5 every 2.5 and -180 to 180 every 5) at one time or a
+        one-dimensional sequence of them (a day of maps: numpy.arange over the day), as an
+        xarray.DataArray in TECU with coordinates time, lat, lon and the F10.7 used (f107, along
+        time). Needs xarray. ``options`` are those of vtec (f107, f107_kind, ...)."""
+        return _maps.vtec_map(self, time, lat, lon, **options)
 
     @staticmethod
     def _times(ut, month, day, time):

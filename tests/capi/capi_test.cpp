@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/group_delay.h"
 #include "cli/time_options.h"
 #include "formats/f107_table.h"
 #include "formats/iso_time.h"
@@ -606,6 +607,11 @@ TEST(CLibraryTimes, PosixSecondsGiveTheInputsOfTheToolsIsoTimes) {
         EXPECT_EQ(time.month, expected.month) << k.iso;
         EXPECT_EQ(time.day, expected.day) << k.iso;
         EXPECT_EQ(time.year, expected.date->year) << k.iso;
+        int64_t seconds = 0;
+        int32_t nanoseconds = 0;
+        ASSERT_EQ(orvane_parse_time(k.iso, &seconds, &nanoseconds, &err), ORVANE_OK) << k.iso;
+        EXPECT_EQ(seconds, k.seconds) << k.iso;
+        EXPECT_EQ(nanoseconds, k.nanoseconds) << k.iso;
     }
     orvane_time time{};
     orvane_error err;
@@ -616,6 +622,105 @@ TEST(CLibraryTimes, PosixSecondsGiveTheInputsOfTheToolsIsoTimes) {
     EXPECT_EQ(orvane_time_inputs(0, 1000000000, &time, &err), ORVANE_ERROR_ARGUMENT);
     EXPECT_EQ(orvane_time_inputs(0, -1, &time, &err), ORVANE_ERROR_ARGUMENT);
     EXPECT_EQ(orvane_time_inputs(0, 0, nullptr, &err), ORVANE_ERROR_ARGUMENT);
+}
+
+TEST(CLibraryTimes, TextsAreReadAsTheToolsTimeColumnToTheNearestNanosecond) {
+    const struct {
+        const char* text;
+        int64_t seconds;
+        int32_t nanoseconds;
+    } cases[] = {
+        {" 2017-01-01 12:30:15.25 ", 1483273815, 250000000},
+        {"2017-01-01T00:00:00.0000000004Z", 1483228800, 0},
+        {"2017-01-01T00:00:00.0000000005Z", 1483228800, 1},
+        {"2016-12-31T23:59:59.9999999996Z", 1483228800, 0},  // rounds up into the next second
+        {"2016-12-31T24:00Z", 1483228800, 0},
+        {"2017-01-01T00:00-23:59", 1483315140, 0},
+    };
+    for (const auto& k : cases) {
+        int64_t seconds = 0;
+        int32_t nanoseconds = -1;
+        orvane_error err;
+        ASSERT_EQ(orvane_parse_time(k.text, &seconds, &nanoseconds, &err), ORVANE_OK) << k.text;
+        EXPECT_EQ(seconds, k.seconds) << k.text;
+        EXPECT_EQ(nanoseconds, k.nanoseconds) << k.text;
+    }
+    for (const char* text : {"", "2017-01-01", "12:30", "2017-02-29T00:00Z", "2016-12-31T23:59:60Z",
+                             "2017-01-01T12:00 Z", "2017-01-01T12:00+24:00"}) {
+        int64_t seconds = 0;
+        int32_t nanoseconds = 0;
+        orvane_error err;
+        EXPECT_EQ(orvane_parse_time(text, &seconds, &nanoseconds, &err), ORVANE_ERROR_INPUT)
+            << text;
+        try {
+            cli::ReadTimeField(text);
+            ADD_FAILURE() << "the tool took " << text;
+        } catch (const Exception& error) {
+            EXPECT_EQ(err.message, error.Message()) << text;
+        }
+    }
+    int64_t seconds = 0;
+    int32_t nanoseconds = 0;
+    orvane_error err;
+    EXPECT_EQ(orvane_parse_time(nullptr, &seconds, &nanoseconds, &err), ORVANE_ERROR_ARGUMENT);
+    EXPECT_EQ(orvane_parse_time("2017-01-01T00:00Z", nullptr, &nanoseconds, &err),
+              ORVANE_ERROR_ARGUMENT);
+}
+
+// ---- group delay
+
+TEST(CLibraryDelay, TheSignalsAndDelaysOfTheToolsDelayOption) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; const char* name = orvane_signal_name(i); ++i) names.emplace_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"L1", "L2", "L5", "E1", "E5a", "E5b"}));
+    for (const std::string& name : names) {
+        const long double hertz = cli::ParseDelayFrequency(name);
+        double frequency = 0, delay = 0;
+        orvane_error err;
+        ASSERT_EQ(orvane_signal_frequency(name.c_str(), &frequency, &err), ORVANE_OK) << name;
+        EXPECT_EQ(frequency, static_cast<double>(hertz)) << name;
+        for (const double tec : {0.0, 1.0, 37.25, 1e300}) {
+            ASSERT_EQ(orvane_group_delay(tec, frequency, &delay, &err), ORVANE_OK) << name;
+            EXPECT_EQ(Bits(delay), Bits(static_cast<double>(cli::GroupDelayMetres(tec, hertz))))
+                << name << " " << tec;
+        }
+    }
+    double frequency = 0;
+    orvane_error err;
+    EXPECT_EQ(orvane_signal_frequency("e5B", &frequency, &err), ORVANE_OK);
+    EXPECT_EQ(frequency, 1207.14e6);
+}
+
+TEST(CLibraryDelay, FaultsOfTheSignalTheTecAndTheFrequency) {
+    const double nan = std::nan("");
+    const struct {
+        double tec, hertz;
+        int code;
+        const char* message;
+    } cases[] = {
+        {nan, 1575.42e6, ORVANE_ERROR_INPUT, "tec: NAN is not a number"},
+        {-INFINITY, 1575.42e6, ORVANE_ERROR_INPUT, "tec: -INF is not a number"},
+        {1, 99.9e6, ORVANE_ERROR_INPUT,
+         "frequency: 99.9 MHz is outside 100 MHz to 100 GHz (100 to 100000 MHz), where the "
+         "first-order delay holds"},
+        {1, 1575.42e12, ORVANE_ERROR_INPUT, nullptr},
+        {1, nan, ORVANE_ERROR_INPUT, nullptr},
+        {1, 0, ORVANE_ERROR_INPUT, nullptr},
+        {1e308, 100e6, ORVANE_ERROR_OVERFLOW, "Floating point overflow"},
+    };
+    for (const auto& k : cases) {
+        double delay = -1;
+        orvane_error err;
+        EXPECT_EQ(orvane_group_delay(k.tec, k.hertz, &delay, &err), k.code)
+            << k.tec << " " << k.hertz;
+        if (k.message != nullptr) EXPECT_STREQ(err.message, k.message);
+    }
+    double value = 0;
+    orvane_error err;
+    EXPECT_EQ(orvane_signal_frequency("L3", &value, &err), ORVANE_ERROR_ARGUMENT);
+    EXPECT_STREQ(err.message, "signal: 'L3' is none of L1, L2, L5, E1, E5a, E5b");
+    EXPECT_EQ(orvane_signal_frequency(nullptr, &value, &err), ORVANE_ERROR_ARGUMENT);
+    EXPECT_EQ(orvane_group_delay(1, 1e9, nullptr, &err), ORVANE_ERROR_ARGUMENT);
 }
 
 TEST(CLibraryF107, TheShippedTablesValuesAndRange) {

@@ -249,8 +249,8 @@ def test_faults_of_times_and_of_the_table(coefficients, tmp_path):
         coefficients.vtec(45, 50, 12, time=np.datetime64("2017-01-01T12:00"))
     with pytest.raises(TypeError, match="the time is missing"):
         coefficients.vtec(45, 50, f107=100)
-    with pytest.raises(TypeError, match="numpy.datetime64"):
-        coefficients.vtec(45, 50, time="2017-01-01T12:00", f107=100)
+    with pytest.raises(TypeError, match="time must be numpy.datetime64, datetime"):
+        coefficients.vtec(45, 50, time=1483272000, f107=100)
     with pytest.raises(orvane.InputError, match="NaT"):
         coefficients.vtec(45, 50, time=np.array(["2017-01-01", "NaT"], "datetime64[s]"), f107=100)
     with pytest.raises(orvane.InputError, match="outside the years 0001 to 9999"):
