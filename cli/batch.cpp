@@ -316,8 +316,8 @@ public:
         }
         values.push_back(FormatResultText(tec, kDecimalSeparator, settings_.digits));
         for (const DelayFrequency& delay : settings_.delays) {
-            values.push_back(FormatResultText(GroupDelayMetres(tec, delay.hertz),
-                                              kDecimalSeparator, settings_.digits));
+            values.push_back(FormatResultText(GroupDelayMetres(tec, delay.hertz), kDecimalSeparator,
+                                              settings_.digits));
         }
         if (settings_.sigma)
             values.push_back(FormatResultText(sigma, kDecimalSeparator, settings_.digits));

@@ -55,7 +55,7 @@ std::vector<DelayFrequency> ParseDelayFrequencies(const std::vector<std::string>
                 start, comma == std::string::npos ? comma : comma - start);
             DelayFrequency frequency = ReadDelayFrequency(part);
             for (const DelayFrequency& earlier : frequencies) {
-                if (SameIgnoringCase(earlier.name, frequency.name))
+                if (earlier.name == frequency.name)  // signal names as listed
                     throw UsageError("--delay: " + frequency.name + " is given twice");
             }
             frequencies.push_back(std::move(frequency));

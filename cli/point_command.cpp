@@ -60,8 +60,8 @@ void RunPoint(const PointOptions& options) {
         std::cerr << "orvane: " << PointLongitudeWarning(inputs.longitude) << '\n';
     std::string text = FormatResultText(tec, kDecimalSeparator, digits) + '\n';
     for (const DelayFrequency& delay : delays)
-        text += FormatResultText(GroupDelayMetres(tec, delay.hertz), kDecimalSeparator, digits) +
-                '\n';
+        text +=
+            FormatResultText(GroupDelayMetres(tec, delay.hertz), kDecimalSeparator, digits) + '\n';
     if (options.sigma) {
         text += FormatResultText(
                     TecSigma(tec, inputs.f107, inputs.latitude, choice.effective.has_value()),

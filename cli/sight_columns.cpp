@@ -28,7 +28,7 @@ std::vector<std::string> SightColumns::Names() const {
 }
 
 void SightColumns::AppendValues(std::vector<std::string>& texts, const SightValues& values,
-                               int tecDigits) const {
+                                int tecDigits) const {
     if (pierce) {
         texts.push_back(ResultText(values.pierce.latitudeDeg));
         texts.push_back(ResultText(values.pierce.longitudeDeg));

@@ -136,7 +136,8 @@ void RunSlant(const SlantOptions& options) {
     std::vector<std::string> texts = {FormatResultText(stec, kDecimalSeparator, digits)};
     for (const std::string& name : DelayColumnNames(delays)) names.push_back(name);
     for (const DelayFrequency& delay : delays)
-        texts.push_back(FormatResultText(GroupDelayMetres(stec, delay.hertz), kDecimalSeparator, digits));
+        texts.push_back(
+            FormatResultText(GroupDelayMetres(stec, delay.hertz), kDecimalSeparator, digits));
     if (options.sigma) {
         names.push_back("stec_sigma");
         texts.push_back(FormatResultText(

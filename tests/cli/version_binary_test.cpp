@@ -52,8 +52,10 @@ TEST(Version, OrvaneNamesTheDataItWouldUse) {
     const std::vector<std::string> noneLines = Lines(none.out);
     ASSERT_EQ(noneLines.size(), 3u) << none.out;
     // A build-tree program takes the shipped file of the source tree.
-    EXPECT_EQ(noneLines[1], "coefficient file: " + (std::filesystem::path(ORVANE_TEST_DATA_DIR) /
-                                                     "aio.bin").lexically_normal().string());
+    EXPECT_EQ(
+        noneLines[1],
+        "coefficient file: " +
+            (std::filesystem::path(ORVANE_TEST_DATA_DIR) / "aio.bin").lexically_normal().string());
     // The shipped table, from the installed or the source tree's data folder.
     EXPECT_TRUE(noneLines[2].starts_with("F10.7 tables: /")) << noneLines[2];
     EXPECT_TRUE(noneLines[2].ends_with("/f107_daily.csv.gz")) << noneLines[2];
