@@ -305,6 +305,10 @@ void RunCurve(const CurveOptions& options) {
         pierce = PierceShell(sight, shell);
         sightText = SightText(sight, shell);
     }
+    if (options.delay && options.delay->find(',') != std::string::npos)
+        throw UsageError(
+            "--delay: a curve draws the delay of one frequency; give one (such as "
+            "--delay L1), or one curve for each");
     const long double frequency = options.delay ? ParseDelayFrequency(*options.delay) : 0;
 
     Curve curve = options.over == "ut" ? OverUt(at, *time.date, f107.Effective() ? &f107 : nullptr)

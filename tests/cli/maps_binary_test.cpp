@@ -799,6 +799,9 @@ TEST_F(MapCommands, BadArgumentsFailCleanlyAndLeaveNoFile) {
         {{"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150", "--over",
           "day"},
          "--ut is needed"},
+        {{"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150", "--delay",
+          "L1,L5"},
+         "a curve draws the delay of one frequency"},
     };
     for (const auto& c : cases) {
         // A picture needs an output: "-" (standard output) stands for none.
