@@ -7,26 +7,15 @@ of global maps as an xarray object; medians of a few runs.
 
 import datetime
 import os
-import statistics
-import time
 
 import numpy as np
 
 import orvane
+from bench_timing import median_seconds
 
 TIMES = 100_000
 # A day of 32 satellites every 30 s.
 EPOCHS, SATELLITES = 2880, 32
-REPETITIONS = int(os.environ.get("ORVANE_BENCH_REPETITIONS", "5"))
-
-
-def median_seconds(run):
-    times = []
-    for _ in range(REPETITIONS):
-        start = time.perf_counter()
-        run()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
 
 
 def time_kinds():

@@ -6,19 +6,17 @@ on 1 million rows of the same inputs, medians of a few runs.
 """
 
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 import numpy as np
 
 import orvane
+from bench_timing import median_seconds
 
 POINTS = 10_000_000
 BATCH_ROWS = 1_000_000
-REPETITIONS = int(os.environ.get("ORVANE_BENCH_REPETITIONS", "5"))
 
 
 def inputs(count, seed=1):
@@ -26,15 +24,6 @@ def inputs(count, seed=1):
     return (rng.uniform(-70, 70, count), rng.uniform(-180, 180, count),
             rng.uniform(0, 24, count), rng.integers(1, 13, count), rng.integers(1, 29, count),
             rng.uniform(70, 250, count))
-
-
-def median_seconds(run):
-    times = []
-    for _ in range(REPETITIONS):
-        start = time.perf_counter()
-        run()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
 
 
 def main():

@@ -203,6 +203,31 @@ std::tuple<double, Failure> VtecPoint(const CoefficientsHandle& c, double lat, d
 using SlantResults = std::tuple<py::array_t<double>, py::array_t<double>, py::array_t<double>,
                                 py::array_t<double>, Failure>;
 
+// The slant TEC, the vertical TEC and the pierce point of n lines of sight, in pieces on the
+// threads without the GIL: `slantAt(i, stec, vtec, pierceLat, pierceLon, err)` computes the i-th
+// by one of the C library's slant functions and returns its status. The first failure stops.
+template <typename SlantAt>
+SlantResults SlantOfEach(std::size_t n, const SlantAt& slantAt) {
+    py::array_t<double> stec = NewArray<double>(n), vtec = NewArray<double>(n),
+                        pierceLat = NewArray<double>(n), pierceLon = NewArray<double>(n);
+    double *stecOut = stec.mutable_data(), *vtecOut = vtec.mutable_data(),
+           *latOut = pierceLat.mutable_data(), *lonOut = pierceLon.mutable_data();
+    Failure failure;
+    InPiecesWithoutGil(
+        n, kPointsPerThreadBetweenSignalChecks, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                orvane_error err;
+                const int code = slantAt(i, &stecOut[i], &vtecOut[i], &latOut[i], &lonOut[i], &err);
+                if (code != ORVANE_OK) {
+                    failure = std::make_tuple(code, std::string(err.message), i);
+                    return false;
+                }
+            }
+            return true;
+        });
+    return {stec, vtec, pierceLat, pierceLon, failure};
+}
+
 SlantResults Slant(const CoefficientsHandle& c, const py::array& lat, const py::array& lon,
                    const py::array& height, const py::array& azimuth, const py::array& elevation,
                    const py::array& ut, const py::array& month, const py::array& day,
@@ -217,28 +242,13 @@ SlantResults Slant(const CoefficientsHandle& c, const py::array& lat, const py::
                          f107C = ColumnOf<double>(f107, "f107", n);
     const Column<int32_t> monthC = ColumnOf<int32_t>(month, "month", n),
                           dayC = ColumnOf<int32_t>(day, "day", n);
-    py::array_t<double> stec = NewArray<double>(n), vtec = NewArray<double>(n),
-                        pierceLat = NewArray<double>(n), pierceLon = NewArray<double>(n);
-    double *stecOut = stec.mutable_data(), *vtecOut = vtec.mutable_data(),
-           *latOut = pierceLat.mutable_data(), *lonOut = pierceLon.mutable_data();
     const orvane_shell shell{mapping, shellHeightKm};
-    Failure failure;
-    InPiecesWithoutGil(
-        n, kPointsPerThreadBetweenSignalChecks, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const orvane_receiver receiver{latC[i], lonC[i], heightC[i]};
-                orvane_error err;
-                const int code = orvane_slant(
-                    c.Get(), &receiver, azimuthC[i], elevationC[i], &shell, utC[i], monthC[i],
-                    dayC[i], f107C[i], &stecOut[i], &vtecOut[i], &latOut[i], &lonOut[i], &err);
-                if (code != ORVANE_OK) {
-                    failure = std::make_tuple(code, std::string(err.message), i);
-                    return false;
-                }
-            }
-            return true;
-        });
-    return {stec, vtec, pierceLat, pierceLon, failure};
+    return SlantOfEach(n, [&](std::size_t i, double* stec, double* vtec, double* pierceLat,
+                              double* pierceLon, orvane_error* err) {
+        const orvane_receiver receiver{latC[i], lonC[i], heightC[i]};
+        return orvane_slant(c.Get(), &receiver, azimuthC[i], elevationC[i], &shell, utC[i],
+                            monthC[i], dayC[i], f107C[i], stec, vtec, pierceLat, pierceLon, err);
+    });
 }
 
 // Slant TEC toward satellites at Earth-fixed positions (metres), as Slant.
@@ -256,28 +266,14 @@ SlantResults SlantToSatellite(const CoefficientsHandle& c, const py::array& lat,
                          f107C = ColumnOf<double>(f107, "f107", n);
     const Column<int32_t> monthC = ColumnOf<int32_t>(month, "month", n),
                           dayC = ColumnOf<int32_t>(day, "day", n);
-    py::array_t<double> stec = NewArray<double>(n), vtec = NewArray<double>(n),
-                        pierceLat = NewArray<double>(n), pierceLon = NewArray<double>(n);
-    double *stecOut = stec.mutable_data(), *vtecOut = vtec.mutable_data(),
-           *latOut = pierceLat.mutable_data(), *lonOut = pierceLon.mutable_data();
     const orvane_shell shell{mapping, shellHeightKm};
-    Failure failure;
-    InPiecesWithoutGil(
-        n, kPointsPerThreadBetweenSignalChecks, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const orvane_receiver receiver{latC[i], lonC[i], heightC[i]};
-                orvane_error err;
-                const int code = orvane_slant_to_satellite(
-                    c.Get(), &receiver, xC[i], yC[i], zC[i], &shell, utC[i], monthC[i], dayC[i],
-                    f107C[i], &stecOut[i], &vtecOut[i], &latOut[i], &lonOut[i], &err);
-                if (code != ORVANE_OK) {
-                    failure = std::make_tuple(code, std::string(err.message), i);
-                    return false;
-                }
-            }
-            return true;
-        });
-    return {stec, vtec, pierceLat, pierceLon, failure};
+    return SlantOfEach(n, [&](std::size_t i, double* stec, double* vtec, double* pierceLat,
+                              double* pierceLon, orvane_error* err) {
+        const orvane_receiver receiver{latC[i], lonC[i], heightC[i]};
+        return orvane_slant_to_satellite(c.Get(), &receiver, xC[i], yC[i], zC[i], &shell, utC[i],
+                                         monthC[i], dayC[i], f107C[i], stec, vtec, pierceLat,
+                                         pierceLon, err);
+    });
 }
 
 // POSIX seconds and nanoseconds of ISO 8601 texts, as `orvane --time` reads them.
