@@ -2,9 +2,7 @@
 signals by name, the F10.7 used and maps as xarray objects; against the `orvane` program and
 independent arithmetic (NumPy's datetime64, the WGS-84 geometry written out here)."""
 
-import csv
 import datetime
-import io
 import os
 import subprocess
 import sys
@@ -14,6 +12,7 @@ import numpy as np
 import pytest
 
 import orvane
+from batch_rows import batch_rows
 
 pandas = pytest.importorskip("pandas")
 
@@ -77,12 +76,6 @@ def test_a_time_without_a_zone_is_utc_whatever_the_local_zone(coefficients, monk
         monkeypatch.undo()
         time_module.tzset()
 
-
-def batch_rows(cli, header, rows, *extra):
-    text = ",".join(header) + "\n" + "".join(",".join(map(str, r)) + "\n" for r in rows)
-    run = cli(["batch", "--coefficients", orvane.default_coefficient_file(), *extra], text)
-    assert run.returncode in (0, 1), run.stderr
-    return list(csv.DictReader(io.StringIO(run.stdout)))
 
 
 def test_iso_texts_are_read_as_the_tool_reads_its_time_column(coefficients, cli):

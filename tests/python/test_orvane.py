@@ -1,8 +1,6 @@
 """The Python module against the C library (through ctypes) and the `orvane` program: the same
 values and messages, NumPy broadcasting and dtypes, times and F10.7 from the table."""
 
-import csv
-import io
 import math
 import threading
 
@@ -10,14 +8,8 @@ import numpy as np
 import pytest
 
 import orvane
+from batch_rows import batch_rows
 
-
-def batch(cli, header, rows, *extra):
-    """Runs `orvane batch` on the shipped coefficients; the output rows as dicts."""
-    text = ",".join(header) + "\n" + "".join(",".join(map(str, r)) + "\n" for r in rows)
-    run = cli(["batch", "--coefficients", orvane.default_coefficient_file(), *extra], text)
-    assert run.returncode in (0, 1), run.stderr
-    return list(csv.DictReader(io.StringIO(run.stdout)))
 
 
 def assert_same_15_digits(value, text):
@@ -66,7 +58,7 @@ def test_arrays_equal_the_c_library_and_the_tools_batch(coefficients, c_library,
     assert tec.dtype == np.float64 and tec.shape == (3000,)
     for i in range(0, 3000, 7):
         assert tec[i] == c_library.vtec(*(p[n][i] for n in NAMES))[0]
-    rows = batch(cli, NAMES, zip(*(p[n] for n in NAMES)))
+    rows = batch_rows(cli, NAMES, zip(*(p[n] for n in NAMES)))
     assert len(rows) == 3000
     for value, row in zip(tec, rows):
         assert row["error"] == ""
@@ -85,7 +77,7 @@ ERROR_ROWS = [
 
 
 def test_errors_carry_the_tools_messages(coefficients, c_library, cli):
-    rows = batch(cli, NAMES, ERROR_ROWS)
+    rows = batch_rows(cli, NAMES, ERROR_ROWS)
     for inputs, row in zip(ERROR_ROWS, rows):
         with pytest.raises(orvane.InputError) as raised:
             coefficients.vtec(*inputs)
@@ -210,7 +202,7 @@ TIMES = ["2017-01-01T12:00", "2017-01-01T13:45:30.25", "1969-12-31T23:59:59.75",
 def test_datetime64_times_and_f107_from_the_table_as_the_tool_takes_them(coefficients, cli):
     times = np.array(TIMES, dtype="datetime64[ns]")
     lat, lon = 45.0, 50.0
-    rows = batch(cli, ("time", "lat", "lon"), [(t + "Z", lat, lon) for t in TIMES])
+    rows = batch_rows(cli, ("time", "lat", "lon"), [(t + "Z", lat, lon) for t in TIMES])
     tec = coefficients.vtec(lat, lon, time=times)
     for value, row in zip(tec, rows):
         assert row["error"] == ""
@@ -225,7 +217,7 @@ def test_datetime64_times_and_f107_from_the_table_as_the_tool_takes_them(coeffic
     assert np.array_equal(np.float32(table.f107(times)), np.float32(f107))
     assert np.array_equal(coefficients.vtec(lat, lon, ut, month, day, table.f107(times)), tec)
     daily = coefficients.vtec(lat, lon, time=times, f107_kind="daily")
-    rows = batch(cli, ("time", "lat", "lon"), [(t + "Z", lat, lon) for t in TIMES],
+    rows = batch_rows(cli, ("time", "lat", "lon"), [(t + "Z", lat, lon) for t in TIMES],
                  "--f107-kind", "daily")
     for value, row in zip(daily, rows):
         assert_same_15_digits(value, row["tec"])
@@ -282,7 +274,7 @@ def test_f107_of_a_space_weather_file_with_what_each_value_is_as_the_tool_says(
     assert raised.value.index == (2,)
     _, kinds = both.lookup(dates[2:], "daily", forecast=True)
     assert list(kinds) == ["daily-forecast"]
-    rows = batch(cli, ("time", "lat", "lon"), [("2026-05-20T12:00Z", 45, 50)],
+    rows = batch_rows(cli, ("time", "lat", "lon"), [("2026-05-20T12:00Z", 45, 50)],
                  "--f107-table", space_weather, "--f107-forecast")
     assert rows[0]["f107_kind"] == "81day-forecast"
     forecast = coefficients.vtec(45, 50, time=np.datetime64("2026-05-20T12:00"),
@@ -309,13 +301,13 @@ def test_the_users_table_of_imported_days_comes_before_the_shipped_one(coefficie
 
 
 def test_sigma_is_the_tools_uncertainty(coefficients, cli):
-    rows = batch(cli, ("lat", "lon", "ut", "month", "day", "f107"),
+    rows = batch_rows(cli, ("lat", "lon", "ut", "month", "day", "f107"),
                  [(-12.5, 50, 12, 3, 4, 150), (45, 50, 13.75, 3, 4, 125.3)], "--sigma")
     tec, sigma = coefficients.vtec([-12.5, 45], 50, [12, 13.75], 3, 4, [150, 125.3], sigma=True)
     for value, error, row in zip(tec, sigma, rows):
         assert_same_15_digits(value, row["tec"])
         assert_same_15_digits(error, row["tec_sigma"])
-    rows = batch(cli, ("lat", "lon", "ut", "month", "day", "f107", "azimuth", "elevation"),
+    rows = batch_rows(cli, ("lat", "lon", "ut", "month", "day", "f107", "azimuth", "elevation"),
                  [(-12.5, 50, 12, 3, 4, 150, 200, 30)], "--sigma")
     stec, slant_sigma = coefficients.slant(-12.5, 50, 200, 30, 12, 3, 4, 150, sigma=True)
     assert_same_15_digits(stec, rows[0]["stec"])
@@ -331,7 +323,7 @@ def test_slant_equals_the_tools_line_of_sight(coefficients, cli):
     sights = [("2017-01-01T12:00", 45, 50, 120, 20, 0), ("2017-06-01T03:30", -33.9, 18.4, 300.5,
                                                         5.5, 1200), ("2017-01-01T12:00", 45, 50, 0, 90, 0)]
     for mapping in ("slm", "mslm"):
-        rows = batch(cli, header, [(s[0] + "Z", *s[1:]) for s in sights], "--mapping", mapping)
+        rows = batch_rows(cli, header, [(s[0] + "Z", *s[1:]) for s in sights], "--mapping", mapping)
         stec = coefficients.slant(np.array([s[1] for s in sights]), [s[2] for s in sights],
                                   [s[3] for s in sights], [s[4] for s in sights],
                                   time=np.array([s[0] for s in sights], dtype="datetime64[s]"),
@@ -341,7 +333,7 @@ def test_slant_equals_the_tools_line_of_sight(coefficients, cli):
             assert_same_15_digits(value, row["stec"])
     assert coefficients.slant(45, 50, 0, 90, 13.75, 3, 4, 125.3) == coefficients.vtec(
         45, 50, 13.75, 3, 4, 125.3)
-    rows = batch(cli, ("lat", "lon", "ut", "month", "day", "f107", "azimuth", "elevation"),
+    rows = batch_rows(cli, ("lat", "lon", "ut", "month", "day", "f107", "azimuth", "elevation"),
                  [(45, 50, 13.75, 3, 4, 125.3, 120, 91)])
     with pytest.raises(orvane.InputError) as raised:
         coefficients.slant(45, 50, 120, [20, 91], 13.75, 3, 4, 125.3)
