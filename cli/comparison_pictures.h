@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/ionex_comparison.h"
-#include "cli/png_output.h"
+#include "cli/pictures.h"
 
 namespace orvane::cli {
 

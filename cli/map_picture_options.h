@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/f107_options.h"
-#include "cli/png_output.h"
+#include "cli/pictures.h"
 #include "formats/calendar_date.h"
 
 namespace orvane::cli {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/picture_module.h"
-#include "cli/png_output.h"
+#include "cli/pictures.h"
 #include "platform/exceptions.h"
 
 namespace orvane::cli {

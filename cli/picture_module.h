@@ -1,7 +1,7 @@
 // The interface between `orvane` and its picture module, the shared object that draws with Qt.
 // The tool loads the module only when a picture is asked for, so that every other command starts
 // without loading Qt. Tool and module are built together from one source tree and pass the
-// pictures of cli/png_output.h as they are: the module hands out one table of functions, tagged
+// pictures of cli/pictures.h as they are: the module hands out one table of functions, tagged
 // with a version and the sizes of those pictures, which the tool checks, and no exception
 // crosses between them.
 #pragma once
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/png_output.h"
+#include "cli/pictures.h"
 
 namespace orvane::cli {
 

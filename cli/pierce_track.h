@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/png_output.h"
+#include "cli/pictures.h"
 #include "formats/iso_time.h"
 #include "model/line_of_sight.h"
 

@@ -19,6 +19,7 @@
 #include "cli/point_inputs.h"
 #include "cli/shell_options.h"
 #include "cli/sight_columns.h"
+#include "cli/sight_options.h"
 #include "cli/time_options.h"
 #include "model/coefficients.h"
 #include "model/line_of_sight.h"

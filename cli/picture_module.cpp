@@ -1,11 +1,10 @@
 // The picture module: maps and curves drawn with Qt and encoded as PNG, for `orvane` to load
 // on demand (see cli/picture_module.h).
-#include "cli/png_output.h"
+#include "cli/picture_module.h"
 
 #include <exception>
 #include <new>
 
-#include "cli/picture_module.h"
 #include "plot/coastlines.h"
 #include "plot/line_plot.h"
 #include "plot/map_picture.h"

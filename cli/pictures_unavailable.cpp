@@ -1,6 +1,6 @@
 // The tool built without Qt: the commands offer PNG output, and say why it is not there.
 #include "cli/errors.h"
-#include "cli/png_output.h"
+#include "cli/pictures.h"
 
 namespace orvane::cli {
 
