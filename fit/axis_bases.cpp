@@ -49,22 +49,22 @@ AxisBases BuildAxisBases(const ReferenceGrid& grid) {
     bases.latitude = AxisWeights(grid.latitudes, kLatitudeNodes, kFreeLatitudeNodes,
                                  [](ModelInputs in, float v) {
                                      in.latitude = v;
-                                     return LocateInputs(in).LatitudePosition;
+                                     return LocateInputs(in).latitudePosition;
                                  });
     bases.longitude = AxisWeights(grid.longitudes, kLongitudeNodes, kFreeLongitudeNodes,
                                   [](ModelInputs in, float v) {
                                       in.longitude = v;
-                                      return LocateInputs(in).LongitudePosition;
+                                      return LocateInputs(in).longitudePosition;
                                   });
     bases.ut = AxisWeights(grid.uts, kUtNodes, kFreeUtNodes, [](ModelInputs in, float v) {
         in.ut = v;
-        return LocateInputs(in).UtPosition;
+        return LocateInputs(in).utPosition;
     });
     bases.season =
         AxisWeights(grid.dates, kSeasonNodes, kFreeSeasonNodes, [](ModelInputs in, MonthDay date) {
             in.month = date.month;
             in.day = date.day;
-            return LocateInputs(in).SeasonPosition;
+            return LocateInputs(in).seasonPosition;
         });
     bases.flux.resize(static_cast<Eigen::Index>(grid.fluxes.size()), kFluxBasis);
     bases.fluxWeight = Eigen::VectorXd::Ones(static_cast<Eigen::Index>(grid.fluxes.size()));

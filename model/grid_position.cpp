@@ -117,10 +117,10 @@ GridPosition LocateSeason(int32_t month, int32_t day) {
 LocatedInputs LocateInputs(const ModelInputs& inputs) {
     CheckInputs(inputs);
     LocatedInputs located;
-    located.LongitudePosition = LocateLongitude(inputs.longitude);
-    located.UtPosition = LocateUt(inputs.ut);
-    located.SeasonPosition = LocateSeason(inputs.month, inputs.day);
-    located.LatitudePosition = LocateLatitude(inputs.latitude);
+    located.longitudePosition = LocateLongitude(inputs.longitude);
+    located.utPosition = LocateUt(inputs.ut);
+    located.seasonPosition = LocateSeason(inputs.month, inputs.day);
+    located.latitudePosition = LocateLatitude(inputs.latitude);
     located.f107 = inputs.f107;
     return located;
 }

@@ -23,10 +23,10 @@ struct GridPosition {
 };
 
 struct LocatedInputs {
-    GridPosition LongitudePosition;
-    GridPosition UtPosition;
-    GridPosition SeasonPosition;
-    GridPosition LatitudePosition;
+    GridPosition longitudePosition;
+    GridPosition utPosition;
+    GridPosition seasonPosition;
+    GridPosition latitudePosition;
     float f107 = 0;
 };
 

@@ -149,15 +149,15 @@ TecGridEvaluator::TecGridEvaluator(const CoefficientSet& coefficients, std::vect
       day_(day),
       f107_(f107) {
     const GridPosition season =
-        Locate(kAnyLatitude, kAnyLongitude, kAnyUt, f107_, month_, day_).SeasonPosition;
+        Locate(kAnyLatitude, kAnyLongitude, kAnyUt, f107_, month_, day_).seasonPosition;
     std::vector<GridPosition> rowPositions;
     for (float latitude : latitudes_)
         rowPositions.push_back(
-            Locate(latitude, kAnyLongitude, kAnyUt, f107_, month_, day_).LatitudePosition);
+            Locate(latitude, kAnyLongitude, kAnyUt, f107_, month_, day_).latitudePosition);
     std::vector<GridPosition> columnPositions;
     for (float longitude : longitudes_)
         columnPositions.push_back(
-            Locate(kAnyLatitude, longitude, kAnyUt, f107_, month_, day_).LongitudePosition);
+            Locate(kAnyLatitude, longitude, kAnyUt, f107_, month_, day_).longitudePosition);
 
     const CoefficientSet& c = coefficients_;
     for (int u = 0; u < kUtTerms; ++u)
@@ -206,9 +206,9 @@ void TecGridEvaluator::FormLongitudeBlock(std::size_t block,
     }
 }
 
-TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) const {
+std::vector<long double> TecGridEvaluator::EpochProductsAt(float ut) const {
     const GridPosition position =
-        Locate(kAnyLatitude, kAnyLongitude, ut, f107_, month_, day_).UtPosition;
+        Locate(kAnyLatitude, kAnyLongitude, ut, f107_, month_, day_).utPosition;
     UtSeasonProducts utSeason{};
     for (int u = 0; u < kUtTerms; ++u) {
         const float uv = StoreSingle(Profile(coefficients_.UtTable[u], position, kLastUtNode));
@@ -217,13 +217,13 @@ TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) cons
                 UtSeasonProduct(uv, seasonProfiles_[UtSeasonIndex(u, s)]);
     }
 
-    EpochProducts epoch;
+    std::vector<long double> epochProducts;
     const std::size_t rows = latitudes_.size();
-    epoch.products.assign(RowTileCount() * kTileRows * kTerms, 0.0L);
+    epochProducts.assign(RowTileCount() * kTileRows * kTerms, 0.0L);
     for (std::size_t row = 0; row < rows; ++row) {
         const float* lv = &latitudeProfiles_[row * kLatitudeProfiles];
         long double* products =
-            &epoch.products[(row / kTileRows) * kTerms * kTileRows + row % kTileRows];
+            &epochProducts[(row / kTileRows) * kTerms * kTileRows + row % kTileRows];
         for (int u = 0; u < kUtTerms; ++u)
             for (int s = 0; s < kSeasonTerms; ++s)
                 for (int l = 0; l < kLatitudeTerms; ++l)
@@ -234,7 +234,7 @@ TecGridEvaluator::EpochProducts TecGridEvaluator::EpochProductsAt(float ut) cons
                                         fluxFactors_[t]);
                     }
     }
-    return epoch;
+    return epochProducts;
 }
 
 std::size_t TecGridEvaluator::RowTileCount() const {
@@ -245,12 +245,13 @@ std::size_t TecGridEvaluator::ColumnChunkCount() const {
     return (columnBlocks_ + kChunkBlocks - 1) / kChunkBlocks;
 }
 
-void TecGridEvaluator::EvaluatePart(const EpochProducts& epoch, std::size_t rowTile,
-                                    std::size_t chunk, long double* map) const {
+void TecGridEvaluator::EvaluatePart(const std::vector<long double>& epochProducts,
+                                    std::size_t rowTile, std::size_t chunk,
+                                    long double* map) const {
     const std::size_t rows = latitudes_.size(), columns = longitudes_.size();
     const std::size_t firstRow = rowTile * kTileRows;
     const std::size_t tileRows = std::min(kTileRows, rows - firstRow);
-    const long double* products = &epoch.products[rowTile * kTerms * kTileRows];
+    const long double* products = &epochProducts[rowTile * kTerms * kTileRows];
     const std::size_t lastBlock = std::min(columnBlocks_, (chunk + 1) * kChunkBlocks);
     for (std::size_t block = chunk * kChunkBlocks; block < lastBlock; ++block) {
         const long double* gv = &longitudeProfiles_[block * kTerms * kTileColumns];
@@ -264,15 +265,16 @@ void TecGridEvaluator::EvaluatePart(const EpochProducts& epoch, std::size_t rowT
     }
 }
 
-TecGridEvaluator::MapParts::MapParts(const TecGridEvaluator& grid, EpochProducts epoch)
+TecGridEvaluator::MapParts::MapParts(const TecGridEvaluator& grid,
+                                     std::vector<long double> epochProducts)
     : grid_(&grid),
-      epoch_(std::move(epoch)),
+      epochProducts_(std::move(epochProducts)),
       count_(grid.RowTileCount() * grid.ColumnChunkCount()) {}
 
 // Parts in column-chunk order: consecutive parts share the same longitude profiles in cache.
 void TecGridEvaluator::MapParts::Evaluate(std::size_t part, long double* map) const {
     const std::size_t rowTiles = grid_->RowTileCount();
-    grid_->EvaluatePart(epoch_, part % rowTiles, part / rowTiles, map);
+    grid_->EvaluatePart(epochProducts_, part % rowTiles, part / rowTiles, map);
 }
 
 TecGridEvaluator::MapParts TecGridEvaluator::PartsAt(float ut) const {

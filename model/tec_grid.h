@@ -3,10 +3,10 @@
 // Every value is bit for bit the long double that EvaluateTec gives at that point: the same
 // single-precision stores and the same 120 additions in the same order, each through StoreSingle,
 // and EOverflow where a store exceeds the single-precision range. What does not change across the
-// grid is formed once: the season profiles and flux factors per grid, the UT profiles per epoch,
-// the products
-// ((Uv * Sv) * Lv) * Fv per latitude row and the longitude profiles per column. The work is
-// spread over threads; the result does not depend on the thread count.
+// grid is formed once, when the evaluator is made: the season profiles and flux factors, the
+// latitude profiles of every row and the longitude profiles of every column. For each epoch come
+// the UT profiles and the products ((Uv * Sv) * Lv) * Fv of every row and term. The work runs on
+// the program's pool (RunJobs); the result does not depend on the thread count.
 #pragma once
 
 #include <array>
@@ -45,14 +45,6 @@ public:
     std::vector<long double> EvaluateAt(float ut, unsigned threads = 0,
                                         const GridProgress& progress = {}) const;
 
-private:
-    // ((Uv * Sv) * Lv) * Fv of every row and term for one epoch, rows padded to whole tiles with
-    // zeros: tile by tile, term by term, the tile's rows side by side.
-    struct EpochProducts {
-        std::vector<long double> products;
-    };
-
-public:
     // One map's work in independent parts, each writing only its own points of the map.
     // EvaluateAt runs them on RunJobs; they are public so that a benchmark can run the very same
     // parts on another scheduler.
@@ -64,9 +56,9 @@ public:
 
     private:
         friend class TecGridEvaluator;
-        MapParts(const TecGridEvaluator& grid, EpochProducts epoch);
+        MapParts(const TecGridEvaluator& grid, std::vector<long double> epochProducts);
         const TecGridEvaluator* grid_;
-        EpochProducts epoch_;
+        std::vector<long double> epochProducts_;  // EpochProductsAt the map's time
         std::size_t count_;
     };
 
@@ -85,12 +77,14 @@ private:
 
     // The longitude profiles of the columns of one block.
     void FormLongitudeBlock(std::size_t block, const std::vector<GridPosition>& columnPositions);
-    EpochProducts EpochProductsAt(float ut) const;
+    // ((Uv * Sv) * Lv) * Fv of every row and term at time `ut`, rows padded to whole tiles with
+    // zeros: tile by tile, term by term, the tile's rows side by side.
+    std::vector<long double> EpochProductsAt(float ut) const;
     std::size_t RowTileCount() const;
     std::size_t ColumnChunkCount() const;
     // Evaluates the tiles of one row tile and one chunk of columns into the map.
-    void EvaluatePart(const EpochProducts& epoch, std::size_t rowTile, std::size_t chunk,
-                      long double* map) const;
+    void EvaluatePart(const std::vector<long double>& epochProducts, std::size_t rowTile,
+                      std::size_t chunk, long double* map) const;
 
     const CoefficientSet coefficients_;
     std::vector<float> latitudes_;

@@ -16,17 +16,17 @@ using interpolation::UtSeasonProduct;
 float SumTecTerms(const CoefficientSet& c, const LocatedInputs& at) {
     float tecSum = +0.0f;
     for (int u = 0; u < kUtTerms; ++u) {
-        const float uv = StoreSingle(Profile(c.UtTable[u], at.UtPosition, kLastUtNode));
+        const float uv = StoreSingle(Profile(c.UtTable[u], at.utPosition, kLastUtNode));
         for (int s = 0; s < kSeasonTerms; ++s) {
-            const float sv = StoreSingle(Profile(c.SeasonTable[u][s], at.SeasonPosition));
+            const float sv = StoreSingle(Profile(c.SeasonTable[u][s], at.seasonPosition));
             for (int l = 0; l < kLatitudeTerms; ++l) {
                 const float lv = StoreSingle(
-                    Profile(c.LatitudeTable[u][s][l], at.LatitudePosition, kLastLatitudeNode));
+                    Profile(c.LatitudeTable[u][s][l], at.latitudePosition, kLastLatitudeNode));
                 for (int g = 0; g < kLongitudeTerms; ++g) {
                     const auto& flux = c.FluxTable[u][s][l][g];
                     const float fv = StoreSingle(FluxFactor(flux[0], flux[1], at.f107));
                     const long double gv =
-                        Profile(c.LongitudeTable[u][s][l][g], at.LongitudePosition);
+                        Profile(c.LongitudeTable[u][s][l][g], at.longitudePosition);
                     const long double product = TermProduct(UtSeasonProduct(uv, sv), lv, fv);
                     tecSum = StoreSingle(gv * product + tecSum);
                 }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,7 +37,7 @@ TEST(GridPosition, LongitudeNodesAndWrap) {
     for (const auto& c : cases) {
         ModelInputs in = DefaultInputs();
         in.longitude = c.value;
-        ExpectPosition(LocateInputs(in).LongitudePosition, c);
+        ExpectPosition(LocateInputs(in).longitudePosition, c);
     }
 }
 
@@ -56,7 +57,7 @@ TEST(GridPosition, UtNodesAndWrap) {
     for (const auto& c : cases) {
         ModelInputs in = DefaultInputs();
         in.ut = c.value;
-        ExpectPosition(LocateInputs(in).UtPosition, c);
+        ExpectPosition(LocateInputs(in).utPosition, c);
     }
 }
 
@@ -74,7 +75,7 @@ TEST(GridPosition, LatitudeNodesAndClamp) {
     for (const auto& c : cases) {
         ModelInputs in = DefaultInputs();
         in.latitude = c.value;
-        ExpectPosition(LocateInputs(in).LatitudePosition, c);
+        ExpectPosition(LocateInputs(in).latitudePosition, c);
     }
 }
 
@@ -97,7 +98,7 @@ TEST(GridPosition, SeasonIncludingTheJanuaryCase) {
         ModelInputs in = DefaultInputs();
         in.month = c.month;
         in.day = c.day;
-        const GridPosition p = LocateInputs(in).SeasonPosition;
+        const GridPosition p = LocateInputs(in).seasonPosition;
         EXPECT_EQ(p.index, c.index) << c.month << "/" << c.day;
         EXPECT_EQ(p.fraction, c.fraction) << c.month << "/" << c.day;
     }
@@ -105,14 +106,14 @@ TEST(GridPosition, SeasonIncludingTheJanuaryCase) {
 
 TEST(GridPosition, DefaultInputs) {
     const LocatedInputs at = LocateInputs(DefaultInputs());
-    EXPECT_EQ(at.LatitudePosition.index, 2);
-    EXPECT_EQ(at.LatitudePosition.fraction, 0.5f);
-    EXPECT_EQ(at.LongitudePosition.index, 7);
-    EXPECT_EQ(at.LongitudePosition.fraction, 0.66666669f);
-    EXPECT_EQ(at.UtPosition.index, 6);
-    EXPECT_EQ(at.UtPosition.fraction, 0.375f);
-    EXPECT_EQ(at.SeasonPosition.index, 1);
-    EXPECT_EQ(at.SeasonPosition.fraction, 0.63860369f);
+    EXPECT_EQ(at.latitudePosition.index, 2);
+    EXPECT_EQ(at.latitudePosition.fraction, 0.5f);
+    EXPECT_EQ(at.longitudePosition.index, 7);
+    EXPECT_EQ(at.longitudePosition.fraction, 0.66666669f);
+    EXPECT_EQ(at.utPosition.index, 6);
+    EXPECT_EQ(at.utPosition.fraction, 0.375f);
+    EXPECT_EQ(at.seasonPosition.index, 1);
+    EXPECT_EQ(at.seasonPosition.fraction, 0.63860369f);
     EXPECT_EQ(at.f107, 125.3f);
 }
 
@@ -125,7 +126,7 @@ TEST(GridPosition, ExtremeDaysKeepTheSeasonIndex) {
             ModelInputs in = DefaultInputs();
             in.month = month;
             in.day = day;
-            const GridPosition p = LocateInputs(in).SeasonPosition;
+            const GridPosition p = LocateInputs(in).seasonPosition;
             const int32_t expected =
                 (month == 1 && day <= 14) ? 11 : (day >= 15 ? month - 1 : month - 2);
             EXPECT_EQ(p.index, expected) << month << "/" << day;
@@ -180,12 +181,8 @@ TEST(GridPosition, InputsOutsideTheTablesAreRejected) {
          "F10.7 nan is not a number"},
     };
     for (const auto& c : cases) {
-        try {
-            LocateInputs(c.inputs);
-            ADD_FAILURE() << "accepted: " << c.message;
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
+        EXPECT_THAT([&] { LocateInputs(c.inputs); },
+                    testing::ThrowsMessage<Exception>(testing::StrEq(c.message)));
     }
 }
 
@@ -200,12 +197,12 @@ TEST(GridPosition, LimitsJustInsideAreAccepted) {
     };
     for (const auto& in : accepted) {
         const LocatedInputs at = LocateInputs(in);
-        EXPECT_GE(at.LongitudePosition.index, 0);
-        EXPECT_LE(at.LongitudePosition.index, 11);
-        EXPECT_GE(at.UtPosition.index, 0);
-        EXPECT_LE(at.UtPosition.index, 12);
-        if (at.UtPosition.index == 12) {
-            EXPECT_EQ(at.UtPosition.fraction, 0.0f);
+        EXPECT_GE(at.longitudePosition.index, 0);
+        EXPECT_LE(at.longitudePosition.index, 11);
+        EXPECT_GE(at.utPosition.index, 0);
+        EXPECT_LE(at.utPosition.index, 12);
+        if (at.utPosition.index == 12) {
+            EXPECT_EQ(at.utPosition.fraction, 0.0f);
         }
     }
 }
