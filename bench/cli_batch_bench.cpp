@@ -70,7 +70,7 @@ const std::string& GeneratedSlantInput(bool withF107) {
 }
 
 const orvane::CoefficientSet& Coefficients() {
-    static const orvane::CoefficientSet set = orvane::testing::RandomCoefficients(8);
+    static const orvane::CoefficientSet set = orvane::test::RandomCoefficients(8);
     return set;
 }
 
@@ -157,7 +157,7 @@ BENCHMARK(BM_BatchTimeAndLineOfSight)
     ->Iterations(3);
 
 void BM_BatchFileToFile(benchmark::State& state) {
-    orvane::testing::TemporaryDirectory directory;
+    orvane::test::TemporaryDirectory directory;
     {
         std::ofstream file(directory / "in.csv", std::ios::binary);
         file << GeneratedInput();

@@ -43,9 +43,9 @@ std::vector<orvane::ModelInputs> GridInputs() {
 }
 
 void BM_GridByComputeTec(benchmark::State& state) {
-    orvane::testing::TemporaryDirectory directory;
+    orvane::test::TemporaryDirectory directory;
     const std::string file = (directory / "aio.bin").string();
-    orvane::testing::WriteCoefficientFile(file, orvane::testing::RandomCoefficients(1));
+    orvane::test::WriteCoefficientFile(file, orvane::test::RandomCoefficients(1));
     const std::vector<orvane::ModelInputs> inputs = GridInputs();
     for (auto _ : state)
         for (const auto& in : inputs) benchmark::DoNotOptimize(orvane::ComputeTec(in, file));
@@ -54,7 +54,7 @@ void BM_GridByComputeTec(benchmark::State& state) {
 BENCHMARK(BM_GridByComputeTec)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GridByEvaluateTec(benchmark::State& state) {
-    const orvane::CoefficientSet set = orvane::testing::RandomCoefficients(1);
+    const orvane::CoefficientSet set = orvane::test::RandomCoefficients(1);
     std::vector<orvane::LocatedInputs> located;
     for (const auto& in : GridInputs()) located.push_back(orvane::LocateInputs(in));
     for (auto _ : state)
@@ -65,7 +65,7 @@ BENCHMARK(BM_GridByEvaluateTec)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The evaluator is built inside the loop: one map for a new date costs both steps.
 void BM_GridEvaluator(benchmark::State& state) {
-    const orvane::CoefficientSet set = orvane::testing::RandomCoefficients(1);
+    const orvane::CoefficientSet set = orvane::test::RandomCoefficients(1);
     const auto threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
         const orvane::TecGridEvaluator grid(set, kLatitudes, kLongitudes, kMonth, kDay, kF107,
@@ -79,7 +79,7 @@ BENCHMARK(BM_GridEvaluator)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseR
 
 // Further maps of the same date, as for the epochs of an IONEX file: the evaluator is reused.
 void BM_GridEvaluatorNextMap(benchmark::State& state) {
-    const orvane::CoefficientSet set = orvane::testing::RandomCoefficients(1);
+    const orvane::CoefficientSet set = orvane::test::RandomCoefficients(1);
     const auto threads = static_cast<unsigned>(state.range(0));
     const orvane::TecGridEvaluator grid(set, kLatitudes, kLongitudes, kMonth, kDay, kF107);
     for (auto _ : state) benchmark::DoNotOptimize(grid.EvaluateAt(kUt, threads));

@@ -10,9 +10,9 @@ namespace {
 const orvane::ModelInputs kDefaultInputs{45.0f, 50.0f, 13.75f, 125.3f, 3, 4};
 
 void BM_ComputeTec(benchmark::State& state) {
-    orvane::testing::TemporaryDirectory directory;
+    orvane::test::TemporaryDirectory directory;
     const std::string file = (directory / "aio.bin").string();
-    orvane::testing::WriteCoefficientFile(file, orvane::testing::RandomCoefficients(1));
+    orvane::test::WriteCoefficientFile(file, orvane::test::RandomCoefficients(1));
     for (auto _ : state) benchmark::DoNotOptimize(orvane::ComputeTec(kDefaultInputs, file));
     state.SetItemsProcessed(state.iterations());
 }
@@ -25,7 +25,7 @@ void BM_LocateInputs(benchmark::State& state) {
 BENCHMARK(BM_LocateInputs);
 
 void BM_EvaluateTec(benchmark::State& state) {
-    const orvane::CoefficientSet set = orvane::testing::RandomCoefficients(1);
+    const orvane::CoefficientSet set = orvane::test::RandomCoefficients(1);
     const orvane::LocatedInputs located = orvane::LocateInputs(kDefaultInputs);
     for (auto _ : state) benchmark::DoNotOptimize(orvane::EvaluateTec(set, located));
     state.SetItemsProcessed(state.iterations());

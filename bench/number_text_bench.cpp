@@ -64,7 +64,7 @@ void BM_FormatResultText(benchmark::State& state) {
     FormatEach<orvane::FormatResultText>(state);
 }
 void BM_ReferenceFormatResultText(benchmark::State& state) {
-    FormatEach<orvane::testing::ReferenceFormatResultText>(state);
+    FormatEach<orvane::test::ReferenceFormatResultText>(state);
 }
 // Another count of digits (--digits) goes through the 18-digit conversion of the C++ library.
 std::string SixDigits(long double value, char separator) {

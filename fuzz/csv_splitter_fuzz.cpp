@@ -27,7 +27,7 @@ using orvane::formats::CsvPiece;
 using orvane::formats::CsvReader;
 using orvane::formats::CsvRecord;
 using orvane::formats::CsvSplitter;
-using orvane::testing::FailingInput;
+using orvane::test::FailingInput;
 
 // Every record as read, with its line, and how the reading ended.
 struct ReadOut {

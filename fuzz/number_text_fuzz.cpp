@@ -53,7 +53,7 @@ bool TryParseInteger(std::string_view text, int32_t& value) {
 // value, where the formatter writes "0".
 void CheckFormatIsStable(long double value, char separator, std::string_view input) {
     const std::string text = FormatResultText(value, separator);
-    const std::string reference = orvane::testing::ReferenceFormatResultText(value, separator);
+    const std::string reference = orvane::test::ReferenceFormatResultText(value, separator);
     if (text != reference) Fail("text differs from the reference", input, text + " / " + reference);
     if (!std::isfinite(value)) return;
     long double reread = 0;

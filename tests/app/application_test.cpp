@@ -24,7 +24,7 @@ TApplication& Application() {
     return *TApplication::Current();
 }
 
-using testing::RecordedBoxes;
+using test::RecordedBoxes;
 
 struct TitleCase {
     const char* path;

@@ -5,7 +5,7 @@
 
 #include "app/application.h"
 
-namespace orvane::testing {
+namespace orvane::test {
 
 class RecordedBoxes {
 public:
@@ -23,4 +23,4 @@ private:
     std::vector<ErrorBox> boxes_;
 };
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

@@ -33,7 +33,7 @@
 namespace orvane {
 namespace {
 
-using testing::RecordedBoxes;
+using test::RecordedBoxes;
 
 TApplication& Application() {
     return *TApplication::Current();
@@ -50,7 +50,7 @@ protected:
     explicit WindowTest(char separator = ',') : separator_(separator) {}
 
     void SetUp() override {
-        testing::WriteCoefficientFile(CoefficientFile(), testing::RandomCoefficients(4));
+        test::WriteCoefficientFile(CoefficientFile(), test::RandomCoefficients(4));
         Application().SetDecimalSeparator(separator_);
         form_ = std::make_unique<TForm1>();
     }
@@ -88,8 +88,8 @@ protected:
     }
 
     char separator_;
-    testing::TemporaryDirectory directory_;
-    testing::CurrentDirectoryScope inDirectory_{directory_.Path()};
+    test::TemporaryDirectory directory_;
+    test::CurrentDirectoryScope inDirectory_{directory_.Path()};
     RecordedBoxes boxes_;
     std::unique_ptr<TForm1> form_;
 };
@@ -412,7 +412,7 @@ TEST_F(WindowTest, AFifoAsCoefficientFileIsShownAtOnce) {
               std::vector<std::string>{"Coefficient file 'aio.bin' is not a regular file."});
     EXPECT_EQ(Result(), previous);
     std::filesystem::remove(CoefficientFile());
-    testing::WriteCoefficientFile(CoefficientFile(), testing::RandomCoefficients(4));
+    test::WriteCoefficientFile(CoefficientFile(), test::RandomCoefficients(4));
     PressCalc();
     EXPECT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_EQ(Result(), Expected(kDefaultInputs));

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     }
     try {
         const std::filesystem::path file = std::filesystem::path(argv[1]) / "aio.bin";
-        orvane::testing::WriteCoefficientFile(file, orvane::testing::RandomCoefficients(4));
+        orvane::test::WriteCoefficientFile(file, orvane::test::RandomCoefficients(4));
         orvane::ModelInputs inputs;
         inputs.latitude = orvane::StoreSingle(orvane::ParseFloatText(argv[2], '.'));
         inputs.longitude = orvane::StoreSingle(orvane::ParseFloatText(argv[3], '.'));

@@ -1,6 +1,7 @@
 // The C library (liborvane.so) against the C++ code it wraps: the same numbers to the last bit,
 // the messages of the command-line tool, strided arrays on any number of threads, and nothing
 // written to stdout or stderr.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,9 +109,9 @@ std::vector<Point> RandomPoints(std::size_t count, uint32_t seed, bool withFailu
 
 TEST(CLibraryValues, GoldenVectorsOfTheShippedFileToTheLastBit) {
     const Handle c = Load(kShippedFile);
-    const auto golden = testing::ReadGoldenVectors(std::string(ORVANE_GOLDEN_DIR) + "/aio.csv");
+    const auto golden = test::ReadGoldenVectors(std::string(ORVANE_GOLDEN_DIR) + "/aio.csv");
     ASSERT_FALSE(golden.empty());
-    for (const testing::GoldenVector& g : golden) {
+    for (const test::GoldenVector& g : golden) {
         const ModelInputs& in = g.inputs;
         double tec = -1;
         orvane_error err;
@@ -138,10 +139,10 @@ TEST(CLibraryValues, DoublesAreRoundedToFloatsAsTheToolRoundsItsFields) {
 }
 
 TEST(CLibraryValues, RandomCoefficientFilesGiveTheModelsValuesOrItsOverflow) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     for (uint32_t seed = 1; seed <= 3; ++seed) {
-        const CoefficientSet set = testing::RandomCoefficients(seed);
-        testing::WriteCoefficientFile(directory / "aio.bin", set);
+        const CoefficientSet set = test::RandomCoefficients(seed);
+        test::WriteCoefficientFile(directory / "aio.bin", set);
         const Handle c = Load((directory / "aio.bin").string());
         for (Point p : RandomPoints(2000, seed, false)) {
             p.f107 *= 1e11;  // far out, where stored intermediates may overflow
@@ -257,10 +258,10 @@ std::string LoadMessage(const std::string& path) {
 }
 
 TEST(CLibraryFiles, FilesThatCannotBeReadGiveTheToolsMessages) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string missing = (directory / "missing.bin").string();
     const std::string shortFile = (directory / "short.bin").string();
-    testing::WriteBytes(shortFile, std::vector<unsigned char>(100, 1));
+    test::WriteBytes(shortFile, std::vector<unsigned char>(100, 1));
     for (const std::string& path : {missing, shortFile, directory.Path().string()}) {
         orvane_error err;
         ::testing::internal::CaptureStdout();
@@ -292,10 +293,10 @@ std::string PathFrom(size_t (*function)(char*, size_t)) {
 // for the library of the build tree), the file that orvane_default_coefficient_path names.
 TEST(CLibraryFiles, LoadWithoutAPathTakesTheCurrentFoldersFileElseTheShippedOne) {
     for (const bool folderHoldsOne : {true, false}) {
-        testing::TemporaryDirectory directory;
+        test::TemporaryDirectory directory;
         const std::filesystem::path own = directory / "aio.bin";
-        if (folderHoldsOne) testing::WriteCoefficientFile(own, testing::RandomCoefficients(3));
-        const testing::CurrentDirectoryScope here(directory.Path());
+        if (folderHoldsOne) test::WriteCoefficientFile(own, test::RandomCoefficients(3));
+        const test::CurrentDirectoryScope here(directory.Path());
         const std::filesystem::path expected =
             folderHoldsOne ? own : std::filesystem::path(kShippedFile);
 
@@ -652,12 +653,9 @@ TEST(CLibraryTimes, TextsAreReadAsTheToolsTimeColumnToTheNearestNanosecond) {
         orvane_error err;
         EXPECT_EQ(orvane_parse_time(text, &seconds, &nanoseconds, &err), ORVANE_ERROR_INPUT)
             << text;
-        try {
-            cli::ReadTimeField(text);
-            ADD_FAILURE() << "the tool took " << text;
-        } catch (const Exception& error) {
-            EXPECT_EQ(err.message, error.Message()) << text;
-        }
+        EXPECT_THAT([&] { cli::ReadTimeField(text); },
+                    testing::ThrowsMessage<Exception>(testing::StrEq(err.message)))
+            << text;
     }
     int64_t seconds = 0;
     int32_t nanoseconds = 0;
@@ -762,12 +760,8 @@ TEST(CLibraryF107, TheShippedTablesValuesAndRange) {
     EXPECT_EQ(f107, 74.2f);
     EXPECT_EQ(orvane_f107_load("/nonexistent/f107.csv", &err), nullptr);
     EXPECT_EQ(err.code, ORVANE_ERROR_FILE);
-    try {
-        formats::F107Table::Read("/nonexistent/f107.csv");
-        ADD_FAILURE() << "the table was read";
-    } catch (const Exception& error) {
-        EXPECT_EQ(err.message, error.Message());
-    }
+    EXPECT_THAT([] { formats::F107Table::Read("/nonexistent/f107.csv"); },
+                testing::ThrowsMessage<Exception>(testing::StrEq(err.message)));
 }
 
 // Tables consulted in order, as the tool consults the user's table before the shipped one, and

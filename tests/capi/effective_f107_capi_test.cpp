@@ -154,7 +154,7 @@ TEST(CLibraryEffectiveF107, EveryFormIsTheCppFitToTheLastBit) {
 TEST(CLibraryEffectiveF107, TheValuesFileIsTheToolsAndGivesItsF107AtPoints) {
     const Handle c = Shipped();
     const std::vector<Record> records = Records(LoadCoefficients(kShippedFile));
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string path = (directory / "lat.csv").string();
     {
         const Values fitted = Fit(c.get(), records, ORVANE_EFFECTIVE_LATITUDE, 0, 0);

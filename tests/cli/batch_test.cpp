@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,7 +27,7 @@ namespace {
 const std::string kF107Table = ORVANE_TEST_DATA_DIR "/f107_daily.csv.gz";
 
 const CoefficientSet& Coefficients() {
-    static const CoefficientSet set = testing::RandomCoefficients(7);
+    static const CoefficientSet set = test::RandomCoefficients(7);
     return set;
 }
 
@@ -159,12 +160,13 @@ TEST(RunBatch, ARecordOverTheLimitIsAFailedRow) {
 }
 
 TEST(RunBatch, RejectsAHeaderOverTheLimit) {
-    try {
-        RunOn("lat,lon,ut,month,day,f107," + std::string(CsvReader::kMaxRecordBytes, 'x') + "\n");
-        ADD_FAILURE() << "accepted";
-    } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), "line 1: the header is longer than 1048576 bytes");
-    }
+    EXPECT_THAT(
+        [] {
+            RunOn("lat,lon,ut,month,day,f107," + std::string(CsvReader::kMaxRecordBytes, 'x') +
+                  "\n");
+        },
+        testing::ThrowsMessage<Exception>(
+            testing::StrEq("line 1: the header is longer than 1048576 bytes")));
 }
 
 TEST(RunBatch, RejectsAHeaderItCannotUse) {
@@ -185,12 +187,9 @@ TEST(RunBatch, RejectsAHeaderItCannotUse) {
          "the input already has a column 'error', which batch adds"},
     };
     for (const auto& c : cases) {
-        try {
-            RunOn(c.input);
-            ADD_FAILURE() << "accepted " << c.input;
-        } catch (const Exception& error) {
-            EXPECT_EQ(error.Message(), c.message);
-        }
+        EXPECT_THAT([&] { RunOn(c.input); },
+                    testing::ThrowsMessage<Exception>(testing::StrEq(c.message)))
+            << c.input;
     }
 }
 
@@ -330,12 +329,12 @@ TEST(RunBatchOnThreads, StopsWhereOneThreadStopsWithTheSameRowsWritten) {
     // fails), failing after half of the input and after most of it.
     std::string longRows = rows;
     for (int i = 0; i < 40; ++i) longRows += rows.substr(31);
-    using Reads = testing::FailingInput::Reads;
+    using Reads = test::FailingInput::Reads;
     for (const Reads reads : {Reads::kSmallPieces, Reads::kLikeAFile}) {
         for (const std::string* input : {&rows, &longRows}) {
             for (const std::size_t goodBytes : {input->size() / 2, input->size() - 100}) {
                 const auto failingRun = [&](unsigned threads, std::size_t pieceRecords) {
-                    testing::FailingInput failing(*input, goodBytes, reads);
+                    test::FailingInput failing(*input, goodBytes, reads);
                     return RunIn(failing.Stream(), threads, pieceRecords, kF107Table);
                 };
                 const BatchRun one = failingRun(1, kBatchPieceRecords);
@@ -436,12 +435,9 @@ TEST(RunBatch, RefusesColumnsOfInputsItWouldNotUse) {
         settings.with.elevation = true;
         if (!c.station) settings.with = {};
         if (c.header.find("elevation_used") != std::string::npos) settings.with.elevation = true;
-        try {
-            RunWith(c.header + "\n", settings);
-            ADD_FAILURE() << "accepted " << c.header;
-        } catch (const Exception& error) {
-            EXPECT_EQ(error.Message(), c.message) << c.header;
-        }
+        EXPECT_THAT([&] { RunWith(c.header + "\n", settings); },
+                    testing::ThrowsMessage<Exception>(testing::StrEq(c.message)))
+            << c.header;
     }
     // A fixed station's height or the values of a line of sight with no line of sight.
     BatchSettings height = StationAt(45, 50, 10);

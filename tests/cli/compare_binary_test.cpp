@@ -33,11 +33,11 @@
 namespace orvane {
 namespace {
 
-using testing::Fields;
-using testing::Lines;
-using testing::ProgramRun;
-using testing::ReadText;
-using testing::TemporaryDirectory;
+using test::Fields;
+using test::Lines;
+using test::ProgramRun;
+using test::ReadText;
+using test::TemporaryDirectory;
 
 const std::string kDataDir = ORVANE_TEST_DATA_DIR;
 const std::string kCode = kDataDir + "/observed/codg0080.20i.gz";
@@ -67,8 +67,8 @@ const std::vector<ObservedNode>& PythonNodes(const std::string& file) {
     static auto* read = new std::map<std::string, std::vector<ObservedNode>>;
     std::vector<ObservedNode>& nodes = (*read)[file];
     if (!nodes.empty()) return nodes;
-    const ProgramRun run = testing::RunProgram(ORVANE_NUMPY_PYTHON, {ORVANE_IONEX_NODES, file},
-                                               std::filesystem::temp_directory_path());
+    const ProgramRun run = test::RunProgram(ORVANE_NUMPY_PYTHON, {ORVANE_IONEX_NODES, file},
+                                            std::filesystem::temp_directory_path());
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -184,7 +184,7 @@ protected:
     ProgramRun Run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "compare");
         arguments.insert(arguments.end(), {"--coefficients", kCoefficients});
-        return testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path());
+        return test::RunProgram(ORVANE_BINARY, arguments, directory_.Path());
     }
 
     // The statistics rows of --format csv by "group|label", for the given file ("" for all).
@@ -249,15 +249,15 @@ TEST_F(Compare, StatisticsEqualThoseOfAnIndependentReader) {
 
 // RTKLIB's TEC and RMS at a node at a map's epoch; iontec() has no value on the last map's epoch,
 // so there a microsecond before it.
-testing::RtklibValue RtklibAtNode(const nav_t* nav, const std::string& epoch, double lat,
-                                  double lon, const std::string& lastEpoch) {
+test::RtklibValue RtklibAtNode(const nav_t* nav, const std::string& epoch, double lat, double lon,
+                               const std::string& lastEpoch) {
     formats::UtcTime at = *formats::ParseIsoTime(epoch);
     if (epoch == lastEpoch) {
         const formats::CalendarTime t = at.time;
         at.time = formats::AddSeconds(t.date, t.hour * 3600 + t.minute * 60 + t.second - 1);
         at.secondFraction = 1 - 1e-6L;
     }
-    return testing::RtklibZenith(nav, at, lat, lon);
+    return test::RtklibZenith(nav, at, lat, lon);
 }
 
 TEST_F(Compare, PerNodeDifferencesAreTheNodesOfTheFile) {
@@ -271,7 +271,7 @@ TEST_F(Compare, PerNodeDifferencesAreTheNodesOfTheFile) {
     EXPECT_EQ(lines[0], "time,lat,lon,observed,model,difference,observed_rms");
     // RTKLIB, a third reader, agrees on the TEC and gives the RMS, where the TEC is above 0 (at a
     // node of 0 it takes a neighbour's value, see rtklib_reference.h).
-    const nav_t* nav = testing::RtklibIonexMaps(kEsa);
+    const nav_t* nav = test::RtklibIonexMaps(kEsa);
     std::size_t withRtklib = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = Fields(lines[i]);
@@ -285,7 +285,7 @@ TEST_F(Compare, PerNodeDifferencesAreTheNodesOfTheFile) {
         EXPECT_NEAR(std::stod(f[5]), model - observed, 1e-12) << lines[i];
         nodes.erase(key);
         if (!(observed > 0)) continue;
-        const testing::RtklibValue rtklib =
+        const test::RtklibValue rtklib =
             RtklibAtNode(nav, f[0], std::stod(f[1]), std::stod(f[2]), "2020-01-09T00:00:00Z");
         ASSERT_TRUE(rtklib.ok) << lines[i];
         EXPECT_NEAR(rtklib.tec, observed, 1e-8) << lines[i];
@@ -589,10 +589,10 @@ protected:
     // A day of the model's own maps in IONEX (0.1 TECU), of a date beyond the F10.7 table.
     std::string ModelFile() {
         const ProgramRun written =
-            testing::RunProgram(ORVANE_BINARY,
-                                {"ionex", "--date", "2030-01-01", "--f107", "100", "--interval",
-                                 "6", "--coefficients", kCoefficients, "--output", "model.inx"},
-                                directory_.Path());
+            test::RunProgram(ORVANE_BINARY,
+                             {"ionex", "--date", "2030-01-01", "--f107", "100", "--interval", "6",
+                              "--coefficients", kCoefficients, "--output", "model.inx"},
+                             directory_.Path());
         EXPECT_EQ(written.exitStatus, 0) << written.err;
         return (directory_ / "model.inx").string();
     }

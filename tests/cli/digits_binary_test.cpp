@@ -16,10 +16,10 @@
 namespace orvane {
 namespace {
 
-using testing::Fields;
-using testing::Lines;
-using testing::ProgramRun;
-using testing::TemporaryDirectory;
+using test::Fields;
+using test::Lines;
+using test::ProgramRun;
+using test::TemporaryDirectory;
 
 std::vector<std::string> Join(std::vector<std::string> first,
                               const std::vector<std::string>& more) {
@@ -65,18 +65,18 @@ std::vector<DigitsCase> Cases() {
 class DigitsOption : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::WriteCoefficientFile(directory_ / "aio.bin", testing::RandomCoefficients(21));
+        test::WriteCoefficientFile(directory_ / "aio.bin", test::RandomCoefficients(21));
     }
 
     std::string Out(const DigitsCase& c, const std::vector<std::string>& more) {
         const ProgramRun run =
-            testing::RunProgram(ORVANE_BINARY, Join(c.arguments, more), directory_.Path(), c.input);
+            test::RunProgram(ORVANE_BINARY, Join(c.arguments, more), directory_.Path(), c.input);
         EXPECT_EQ(run.exitStatus, 0) << c.name << ": " << run.err;
         return run.out;
     }
 
     ProgramRun Run(const std::vector<std::string>& arguments, const std::string& input = "") {
-        return testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), input);
+        return test::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), input);
     }
 
     TemporaryDirectory directory_;

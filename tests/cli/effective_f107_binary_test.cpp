@@ -20,9 +20,9 @@
 namespace orvane {
 namespace {
 
-using testing::Fields;
-using testing::Lines;
-using testing::ProgramRun;
+using test::Fields;
+using test::Lines;
+using test::ProgramRun;
 
 const std::string kData = ORVANE_TEST_DATA_DIR;
 const std::string kShipped = kData + "/aio.bin";
@@ -48,8 +48,8 @@ protected:
     ProgramRun Run(std::vector<std::string> arguments, const std::string& input = "") {
         arguments.push_back("--coefficients");
         arguments.push_back(kShipped);
-        return testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), input, "",
-                                   std::chrono::seconds(120));
+        return test::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), input, "",
+                                std::chrono::seconds(120));
     }
 
     std::string Out(const std::vector<std::string>& arguments, const std::string& input = "") {
@@ -96,7 +96,7 @@ protected:
         WriteFile(name, csv);
     }
 
-    testing::TemporaryDirectory directory_;
+    test::TemporaryDirectory directory_;
 };
 
 TEST_F(EffectiveCommands, AKnownF107ComesBackFromMapsTheProgramWrote) {

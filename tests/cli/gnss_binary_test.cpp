@@ -24,12 +24,12 @@
 namespace orvane {
 namespace {
 
-using testing::Fields;
-using testing::Lines;
-using testing::ProgramRun;
-using testing::ReadText;
-using testing::TemporaryDirectory;
-using testing::WriteText;
+using test::Fields;
+using test::Lines;
+using test::ProgramRun;
+using test::ReadText;
+using test::TemporaryDirectory;
+using test::WriteText;
 
 // The shipped table's values of 2017-01-01.
 constexpr const char* kMean81Of20170101 = "74.2";
@@ -48,11 +48,11 @@ std::vector<std::string> Join(std::vector<std::string> first,
 class GnssCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::WriteCoefficientFile(directory_ / "aio.bin", testing::RandomCoefficients(11));
+        test::WriteCoefficientFile(directory_ / "aio.bin", test::RandomCoefficients(11));
     }
 
     ProgramRun Run(const std::vector<std::string>& arguments, const std::string& input = "") {
-        return testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), input);
+        return test::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), input);
     }
 
     // The output of a command that must succeed.
@@ -247,8 +247,8 @@ TEST_F(GnssCommands, F107ImportJoinsADownloadedFileIntoTheUsersTableThatCommands
     const std::vector<std::string> xdg = {"XDG_DATA_HOME=" + (directory_ / "xdg").string()};
     const std::filesystem::path userTable = directory_ / "xdg" / "orvane" / "f107_daily.csv.gz";
     const auto run = [&](const std::vector<std::string>& arguments) {
-        return testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), "", "",
-                                   std::chrono::seconds::zero(), xdg);
+        return test::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), "", "",
+                                std::chrono::seconds::zero(), xdg);
     };
     WriteText(directory_ / "SW-Recent.csv", DownloadedFile(70));
     const ProgramRun imported = run({"f107", "--import", "SW-Recent.csv"});
@@ -355,8 +355,7 @@ TEST_F(GnssCommands, SigmaIsTheUncertaintyOfEachResult) {
     EXPECT_EQ(vertical[1], "-12.5,50,12,3,4,150," + point[0] + "," + point[2] + ",");
 
     // IONEX: one RMS map for each TEC map, after them all; none with --no-rms.
-    testing::WriteCoefficientFile(directory_ / "aio.bin",
-                                  testing::FluxPairCoefficients(1800, 3000, 500));
+    test::WriteCoefficientFile(directory_ / "aio.bin", test::FluxPairCoefficients(1800, 3000, 500));
     ASSERT_EQ(Run({"ionex", "--date", "2017-03-04", "--f107", "150", "--interval", "6", "--output",
                    "day.inx"})
                   .exitStatus,
@@ -386,7 +385,7 @@ TEST_F(GnssCommands, SigmaIsTheUncertaintyOfEachResult) {
 // Slant TEC over vertical TEC is the mapping factor where the model is the same everywhere
 // (every coefficient equal): M = 1 / cos z', sin z' = R / (R + H) cos(elevation).
 TEST_F(GnssCommands, SlantOverVerticalIsTheMappingFactorOfTheShell) {
-    testing::WriteCoefficientFile(directory_ / "uniform.bin", testing::UniformCoefficients(3000));
+    test::WriteCoefficientFile(directory_ / "uniform.bin", test::UniformCoefficients(3000));
     const std::vector<std::string> common = {
         "--lat", "45", "--lon",  "50",  "--date",         "2017-03-04",
         "--ut",  "12", "--f107", "150", "--coefficients", "uniform.bin"};
@@ -581,8 +580,7 @@ TEST_F(GnssCommands, BatchTakesATimeOrMonthDayAndUtPerRowAndF107WhereGiven) {
 
 TEST_F(GnssCommands, IonexWritesOneFilePerDayAsTheSingleDayCommandDoes) {
     // TEC of tens of TECU that grows with F10.7, as IONEX's value field holds.
-    testing::WriteCoefficientFile(directory_ / "aio.bin",
-                                  testing::FluxPairCoefficients(1800, 3000, 500));
+    test::WriteCoefficientFile(directory_ / "aio.bin", test::FluxPairCoefficients(1800, 3000, 500));
     std::filesystem::create_directory(directory_ / "maps");
     const ProgramRun run =
         Run({"ionex", "--from", "2016-12-31", "--to", "2017-01-01", "--output-dir", "maps",
@@ -664,8 +662,7 @@ TEST_F(GnssCommands, IonexDayFilesOfARunNeverShareAName) {
               std::string::npos)
         << leap.err;
 
-    testing::WriteCoefficientFile(directory_ / "aio.bin",
-                                  testing::FluxPairCoefficients(1800, 3000, 500));
+    test::WriteCoefficientFile(directory_ / "aio.bin", test::FluxPairCoefficients(1800, 3000, 500));
     std::filesystem::create_directory(directory_ / "long");
     const ProgramRun named =
         Run({"ionex", "--from", "1999-12-31", "--to", "2000-01-01", "--f107", "100", "--interval",
@@ -861,7 +858,7 @@ TEST_F(GnssCommands, ALongitudeOutsideTheUsualRangeIsKeptWithOneWarning) {
     const ModelInputs inputs{45, -190, 12, 100, 1, 1};
     EXPECT_EQ(
         outside.out,
-        FormatResultText(EvaluateTec(testing::RandomCoefficients(11), LocateInputs(inputs)), '.') +
+        FormatResultText(EvaluateTec(test::RandomCoefficients(11), LocateInputs(inputs)), '.') +
             "\n");
     const ProgramRun inside = Run(Join({"point", "--lat", "45", "--lon", "180"}, time));
     EXPECT_EQ(inside.err, "");

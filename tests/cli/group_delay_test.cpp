@@ -1,5 +1,6 @@
 #include "cli/group_delay.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,14 +31,11 @@ TEST(ParseDelayFrequency, KnowsTheSignalsAndReadsMegahertz) {
 
 TEST(ParseDelayFrequency, RejectsWhatIsNoFrequency) {
     for (const char* text : {"", "L3", "E5", "1575,42", "abc", "1E5000", "1 MHz", "NaN"}) {
-        try {
-            ParseDelayFrequency(text);
-            ADD_FAILURE() << "accepted " << text;
-        } catch (const UsageError& error) {
-            EXPECT_EQ(error.Message(), "--delay: '" + std::string(text) +
-                                           "' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a "
-                                           "frequency in MHz");
-        }
+        EXPECT_THAT([&] { ParseDelayFrequency(text); },
+                    testing::ThrowsMessage<UsageError>(
+                        testing::StrEq("--delay: '" + std::string(text) +
+                                       "' is neither a signal (L1, L2, L5, E1, E5a, E5b) nor a "
+                                       "frequency in MHz")));
     }
 }
 
@@ -46,14 +44,11 @@ TEST(ParseDelayFrequency, RejectsWhatIsNoFrequency) {
 TEST(ParseDelayFrequency, RejectsFrequenciesOutsideTheRangeOfTheFirstOrderDelay) {
     for (const char* text : {"1575.42e6", "1575420", "10.7", "99.999", "100000.01", "1E6", "0",
                              "-0", "-1575.42", "1E-2500", "1E2470", "1E4000"}) {
-        try {
-            ParseDelayFrequency(text);
-            ADD_FAILURE() << "accepted " << text;
-        } catch (const UsageError& error) {
-            EXPECT_EQ(error.Message(), "--delay: " + std::string(text) +
-                                           " MHz is outside 100 MHz to 100 GHz (100 to 100000 "
-                                           "MHz), where the first-order delay holds");
-        }
+        EXPECT_THAT([&] { ParseDelayFrequency(text); },
+                    testing::ThrowsMessage<UsageError>(
+                        testing::StrEq("--delay: " + std::string(text) +
+                                       " MHz is outside 100 MHz to 100 GHz (100 to 100000 "
+                                       "MHz), where the first-order delay holds")));
     }
 }
 
@@ -114,12 +109,9 @@ TEST(ParseDelayFrequencies, RefusesAnEmptyPartAndAFrequencyGivenTwice) {
          "first-order delay holds"},
     };
     for (const auto& c : cases) {
-        try {
-            ParseDelayFrequencies(c.texts);
-            ADD_FAILURE() << "accepted " << c.texts[0];
-        } catch (const UsageError& error) {
-            EXPECT_EQ(error.Message(), c.message);
-        }
+        EXPECT_THAT([&] { ParseDelayFrequencies(c.texts); },
+                    testing::ThrowsMessage<UsageError>(testing::StrEq(c.message)))
+            << c.texts[0];
     }
 }
 

@@ -21,20 +21,20 @@ namespace {
 using formats::AddSeconds;
 using formats::CalendarDate;
 using formats::UtcTime;
-using testing::Lines;
-using testing::ProgramRun;
-using testing::ReadText;
-using testing::RtklibIonexMaps;
-using testing::RtklibValue;
-using testing::RtklibZenith;
-using testing::TemporaryDirectory;
+using test::Lines;
+using test::ProgramRun;
+using test::ReadText;
+using test::RtklibIonexMaps;
+using test::RtklibValue;
+using test::RtklibZenith;
+using test::TemporaryDirectory;
 
 // The shipped coefficients, with the F10.7 table beside them: TEC as a user gets it, and F10.7
 // that changes from day to day.
 const std::string kCoefficients = std::string(ORVANE_TEST_DATA_DIR) + "/aio.bin";
 
 ProgramRun RunIn(const TemporaryDirectory& directory, const std::vector<std::string>& arguments) {
-    return testing::RunProgram(ORVANE_BINARY, arguments, directory.Path());
+    return test::RunProgram(ORVANE_BINARY, arguments, directory.Path());
 }
 
 // The lines of map `number` of `what` ("TEC", "RMS") after its START record: its epoch and
@@ -94,7 +94,7 @@ const Seam kSeams[] = {
 TEST(IonexDays, ConsecutiveFilesAgreeAtTheirSharedMidnight) {
     for (const Seam& seam : kSeams) {
         const TemporaryDirectory directory;
-        testing::WriteText(directory / "modip.csv", kModipValues);
+        test::WriteText(directory / "modip.csv", kModipValues);
         std::vector<std::string> arguments = {"ionex",       "--from",       seam.day,
                                               "--to",        seam.next,      "--coefficients",
                                               kCoefficients, "--output-dir", "days"};

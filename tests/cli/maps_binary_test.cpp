@@ -29,11 +29,11 @@
 namespace orvane {
 namespace {
 
-using testing::Lines;
-using testing::ProgramRun;
-using testing::ReadText;
-using testing::TemporaryDirectory;
-using testing::WriteText;
+using test::Lines;
+using test::ProgramRun;
+using test::ReadText;
+using test::TemporaryDirectory;
+using test::WriteText;
 
 std::vector<std::string> Split(const std::string& line, char separator) {
     std::vector<std::string> fields;
@@ -58,10 +58,10 @@ CoefficientSet Gentle(const CoefficientSet& set) {
 
 class MapCommands : public ::testing::Test {
 protected:
-    void SetUp() override { testing::WriteCoefficientFile(directory_ / "aio.bin", coefficients_); }
+    void SetUp() override { test::WriteCoefficientFile(directory_ / "aio.bin", coefficients_); }
 
     ProgramRun Run(const std::vector<std::string>& arguments) {
-        return testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path());
+        return test::RunProgram(ORVANE_BINARY, arguments, directory_.Path());
     }
 
     long double Tec(float lat, float lon, float ut, float f107, int month, int day) const {
@@ -82,7 +82,7 @@ protected:
         return QImage(QString::fromStdString((directory_ / name).string()), "PNG");
     }
 
-    const CoefficientSet coefficients_ = Gentle(testing::RandomCoefficients(21));
+    const CoefficientSet coefficients_ = Gentle(test::RandomCoefficients(21));
     TemporaryDirectory directory_;
 };
 
@@ -727,7 +727,7 @@ TEST_F(MapCommands, CurvesFollowTheirAxis) {
 
 // Each bad command line: one message naming the fault, a non-zero status, and no file left.
 TEST_F(MapCommands, BadArgumentsFailCleanlyAndLeaveNoFile) {
-    testing::WriteBytes(directory_ / "plain-file", {'x'});
+    test::WriteBytes(directory_ / "plain-file", {'x'});
     const struct {
         std::vector<std::string> arguments;
         const char* message;
@@ -837,7 +837,7 @@ TEST_F(MapCommands, BadArgumentsFailCleanlyAndLeaveNoFile) {
 }
 
 TEST_F(MapCommands, IonexRefusesValuesItCannotHold) {
-    testing::WriteCoefficientFile(directory_ / "wild.bin", testing::RandomCoefficients(21));
+    test::WriteCoefficientFile(directory_ / "wild.bin", test::RandomCoefficients(21));
     const ProgramRun run = Run({"ionex", "--date", "2026-03-21", "--f107", "150", "--coefficients",
                                 "wild.bin", "--output", "wild.inx"});
     EXPECT_EQ(run.exitStatus, 1);
@@ -848,7 +848,7 @@ TEST_F(MapCommands, IonexRefusesValuesItCannotHold) {
 }
 
 TEST_F(MapCommands, AFailedRunKeepsTheOldFile) {
-    testing::WriteBytes(directory_ / "map.csv", {'o', 'l', 'd'});
+    test::WriteBytes(directory_ / "map.csv", {'o', 'l', 'd'});
     const ProgramRun run =
         Run({"map", "--date", "2026-03-21", "--ut", "30", "--f107", "150", "--output", "map.csv"});
     EXPECT_NE(run.exitStatus, 0);
@@ -901,7 +901,7 @@ TEST_F(MapCommands, OutputNamesAreTakenAsTheShellTakesThem) {
 // tests run the program as "nobody" for this. Root itself writes it, as the shell's `>` does,
 // and it stays read-only.
 TEST_F(MapCommands, AReadOnlyOutputFileIsRefusedAsByTheShell) {
-    testing::WriteBytes(directory_ / "kept.csv", {'o', 'l', 'd'});
+    test::WriteBytes(directory_ / "kept.csv", {'o', 'l', 'd'});
     ASSERT_EQ(chmod((directory_ / "kept.csv").c_str(), 0444), 0);
     const bool root = geteuid() == 0;
     std::string program = ORVANE_BINARY;
@@ -918,7 +918,7 @@ TEST_F(MapCommands, AReadOnlyOutputFileIsRefusedAsByTheShell) {
                                              "--regid=" + std::to_string(nobody->pw_gid),
                                              "--clear-groups", ORVANE_BINARY});
     }
-    const ProgramRun refused = testing::RunProgram(program, arguments, directory_.Path());
+    const ProgramRun refused = test::RunProgram(program, arguments, directory_.Path());
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_EQ(refused.err, "orvane: cannot write output file 'kept.csv': Permission denied\n");
     EXPECT_EQ(ReadText(directory_ / "kept.csv"), "old");

@@ -1,4 +1,5 @@
 // The pieces behind the map, IONEX and curve commands, in-process.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,13 +18,10 @@ namespace {
 TEST(DateOption, RefusesAnyOtherTextNamingTheOption) {
     EXPECT_EQ(DateOption("--date", "2026-03-21").Text(), "2026-03-21");
     for (const char* bad : {"2026-02-30", "2026-3-21", ""}) {
-        try {
-            DateOption("--date", bad);
-            ADD_FAILURE() << bad;
-        } catch (const UsageError& error) {
-            EXPECT_EQ(error.Message(), std::string("--date: '") + bad +
-                                           "' is not a date of the calendar (YYYY-MM-DD)");
-        }
+        EXPECT_THAT(
+            [&] { DateOption("--date", bad); },
+            testing::ThrowsMessage<UsageError>(testing::StrEq(
+                std::string("--date: '") + bad + "' is not a date of the calendar (YYYY-MM-DD)")));
     }
 }
 

@@ -20,10 +20,10 @@
 namespace orvane {
 namespace {
 
-using testing::ProgramRun;
-using testing::ReadText;
-using testing::TemporaryDirectory;
-using testing::WriteText;
+using test::ProgramRun;
+using test::ReadText;
+using test::TemporaryDirectory;
+using test::WriteText;
 
 const std::vector<std::string> kDefaultInputs = {"--lat",   "45", "--lon", "50", "--ut",   "13.75",
                                                  "--month", "3",  "--day", "4",  "--f107", "125.3"};
@@ -48,11 +48,11 @@ std::vector<std::string> PointWith(const std::string& option, const std::string&
 class OrvaneBinary : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::WriteCoefficientFile(directory_ / "aio.bin", testing::RandomCoefficients(8));
+        test::WriteCoefficientFile(directory_ / "aio.bin", test::RandomCoefficients(8));
     }
 
     ProgramRun Run(const std::vector<std::string>& arguments, const std::string& input = "") {
-        return testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), input);
+        return test::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), input);
     }
 
     // TEC for the window's default field texts, read with "," as separator.
@@ -88,7 +88,7 @@ TEST_F(OrvaneBinary, PointPrintsTheWindowsResultText) {
 
     // The same with the file named, from another directory, and with the "=" forms.
     TemporaryDirectory elsewhere;
-    const ProgramRun named = testing::RunProgram(
+    const ProgramRun named = test::RunProgram(
         ORVANE_BINARY,
         Join({"point", "--coefficients", (directory_ / "aio.bin").string()},
              {"--lat=45.0", "--lon=50.0", "--ut=13.75", "--month=3", "--day=4", "--f107=125.3"}),
@@ -541,10 +541,10 @@ TEST(OrvaneBinaryDefaultCoefficients, TheCurrentFoldersFileElseTheShippedOne) {
     for (const auto& c : cases) {
         TemporaryDirectory directory;
         const std::filesystem::path own = directory / "aio.bin";
-        if (c.folderHoldsOne) testing::WriteCoefficientFile(own, testing::RandomCoefficients(8));
+        if (c.folderHoldsOne) test::WriteCoefficientFile(own, test::RandomCoefficients(8));
         const std::vector<std::string> point = Join({"point"}, kDefaultInputs);
-        const ProgramRun found = testing::RunProgram(ORVANE_BINARY, point, directory.Path());
-        const ProgramRun named = testing::RunProgram(
+        const ProgramRun found = test::RunProgram(ORVANE_BINARY, point, directory.Path());
+        const ProgramRun named = test::RunProgram(
             ORVANE_BINARY,
             Join(point, {"--coefficients", c.folderHoldsOne ? own.string() : shipped}),
             directory.Path());
@@ -572,8 +572,8 @@ TEST_F(OrvaneBinary, EveryCommandRefusesAFifoAsCoefficientFile) {
         {"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150"},
     };
     for (const auto& arguments : commands) {
-        const ProgramRun run = testing::RunProgram(ORVANE_BINARY, arguments, directory_.Path(),
-                                                   rows, "", std::chrono::seconds(60));
+        const ProgramRun run = test::RunProgram(ORVANE_BINARY, arguments, directory_.Path(), rows,
+                                                "", std::chrono::seconds(60));
         EXPECT_FALSE(run.timedOut) << arguments.front();
         ExpectOneErrorLine(run, 1, "Coefficient file 'aio.bin' is not a regular file");
         EXPECT_EQ(run.out, "") << arguments.front();
@@ -582,20 +582,20 @@ TEST_F(OrvaneBinary, EveryCommandRefusesAFifoAsCoefficientFile) {
 
 TEST_F(OrvaneBinary, WriteErrorsAreReported) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    ExpectOneErrorLine(testing::RunProgram(ORVANE_BINARY, Join({"point"}, kDefaultInputs),
-                                           directory_.Path(), "", "/dev/full"),
+    ExpectOneErrorLine(test::RunProgram(ORVANE_BINARY, Join({"point"}, kDefaultInputs),
+                                        directory_.Path(), "", "/dev/full"),
                        1, "cannot write standard output: No space left on device");
     const std::string input = "lat,lon,ut,month,day,f107\n45,50,13.75,3,4,125.3\n";
     ExpectOneErrorLine(Run({"batch", "--output", "/dev/full"}, input), 1,
                        "cannot write output file '/dev/full': No space left on device");
     ExpectOneErrorLine(
-        testing::RunProgram(ORVANE_BINARY, {"batch"}, directory_.Path(), input, "/dev/full"), 1,
+        test::RunProgram(ORVANE_BINARY, {"batch"}, directory_.Path(), input, "/dev/full"), 1,
         "cannot write standard output: No space left on device");
     // Output that fails long before the end keeps the reason of the first failed write.
     std::string rows = "lat,lon,ut,month,day,f107\n";
     for (int i = 0; i < 3000; ++i) rows += "45,50,13.75,3,4,125.3\n";
     ExpectOneErrorLine(
-        testing::RunProgram(ORVANE_BINARY, {"batch"}, directory_.Path(), rows, "/dev/full"), 1,
+        test::RunProgram(ORVANE_BINARY, {"batch"}, directory_.Path(), rows, "/dev/full"), 1,
         "cannot write standard output: No space left on device");
 }
 

@@ -15,8 +15,8 @@
 namespace orvane {
 namespace {
 
-using testing::ProgramRun;
-using testing::TemporaryDirectory;
+using test::ProgramRun;
+using test::TemporaryDirectory;
 
 // The files the dynamic loader mapped while the program ran, as its LD_DEBUG=files log names
 // them ("file=libz.so.1 [0];  needed by ..."), libraries loaded at start and later alike.
@@ -42,14 +42,14 @@ bool AnyContains(const std::vector<std::string>& files, const std::string& part)
 class LoadedLibraries : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::WriteCoefficientFile(directory_ / "aio.bin", testing::RandomCoefficients(5));
+        test::WriteCoefficientFile(directory_ / "aio.bin", test::RandomCoefficients(5));
     }
 
     // Runs the tool under the loader's file log and returns the files it mapped.
     std::vector<std::string> Loaded(const std::vector<std::string>& arguments) {
         std::vector<std::string> command = {"LD_DEBUG=files", ORVANE_BINARY};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        const ProgramRun run = testing::RunProgram("/usr/bin/env", command, directory_.Path());
+        const ProgramRun run = test::RunProgram("/usr/bin/env", command, directory_.Path());
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         const std::vector<std::string> files = LoadedFiles(run.err);
         EXPECT_TRUE(AnyContains(files, "libc.so")) << "no loader log:\n" << run.err;
@@ -89,13 +89,13 @@ class ToolWithoutUsableModule : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::copy_file(ORVANE_BINARY, directory_ / "orvane");
-        testing::WriteCoefficientFile(directory_ / "aio.bin", testing::RandomCoefficients(3));
+        test::WriteCoefficientFile(directory_ / "aio.bin", test::RandomCoefficients(3));
         std::filesystem::copy_file(ORVANE_TEST_DATA_DIR "/coastlines-110m.txt",
                                    directory_ / "coastlines-110m.txt");
     }
 
     ProgramRun Run(const std::vector<std::string>& arguments) {
-        return testing::RunProgram((directory_ / "orvane").string(), arguments, directory_.Path());
+        return test::RunProgram((directory_ / "orvane").string(), arguments, directory_.Path());
     }
 
     // Both picture commands fail with status 1 and a message that starts with `message`, and

@@ -1,6 +1,7 @@
 // A track's pierce points and the span of its times, for the title of the map they are drawn on.
 #include "cli/pierce_track.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -60,14 +61,10 @@ TEST(PierceTrack, TheTimesOfItsRowsGiveItsSpan) {
 TEST(PierceTrack, ATimeThatIsNoTimeNamesItsLine) {
     std::istringstream in(
         "time,lat,lon,azimuth,elevation\n2023-06-15T06:00Z,52,13,40,5\n06:30,52,13,40,5\n");
-    try {
-        ReadPiercePoints(in, "track.csv", {});
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(),
-                  "track.csv, line 3: time: '06:30' is not an ISO 8601 time "
-                  "(YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM], UTC when no zone is given)");
-    }
+    EXPECT_THAT([&] { ReadPiercePoints(in, "track.csv", {}); },
+                testing::ThrowsMessage<Exception>(testing::StrEq(
+                    "track.csv, line 3: time: '06:30' is not an ISO 8601 time "
+                    "(YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM], UTC when no zone is given)")));
 }
 
 }  // namespace

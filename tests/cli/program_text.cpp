@@ -6,7 +6,7 @@
 
 #include "support/coefficient_fixture.h"
 
-namespace orvane::testing {
+namespace orvane::test {
 
 std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -33,4 +33,4 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::testing {
+namespace orvane::test {
 
 std::string ReadText(const std::filesystem::path& file);
 void WriteText(const std::filesystem::path& file, const std::string& text);
@@ -16,4 +16,4 @@ std::vector<std::string> Lines(const std::string& text);
 // The fields of a line split at every comma (no quoting): one more than it has commas.
 std::vector<std::string> Fields(const std::string& line);
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace orvane::testing {
+namespace orvane::test {
 
 namespace {
 
@@ -100,4 +100,4 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

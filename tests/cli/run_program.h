@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::testing {
+namespace orvane::test {
 
 struct ProgramRun {
     int exitStatus = -1;    // -1 when it did not exit normally (a signal)
@@ -27,4 +27,4 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
                       std::chrono::seconds timeLimit = std::chrono::seconds::zero(),
                       const std::vector<std::string>& environment = {});
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

@@ -13,9 +13,9 @@
 namespace orvane {
 namespace {
 
-using testing::Lines;
-using testing::ProgramRun;
-using testing::TemporaryDirectory;
+using test::Lines;
+using test::ProgramRun;
+using test::TemporaryDirectory;
 
 const std::string kVersion = ORVANE_PROJECT_VERSION;
 
@@ -36,7 +36,7 @@ TEST(Version, EveryProgramNamesItselfAndTheProjectsVersion) {
     const TemporaryDirectory directory;
     for (const Program& program : programs) {
         // The fitters' required options are not needed to ask for the version.
-        const ProgramRun run = testing::RunProgram(program.path, {"--version"}, directory.Path());
+        const ProgramRun run = test::RunProgram(program.path, {"--version"}, directory.Path());
         EXPECT_EQ(run.exitStatus, 0) << program.name << ": " << run.err;
         EXPECT_EQ(run.err, "") << program.name;
         const std::vector<std::string> lines = Lines(run.out);
@@ -48,7 +48,7 @@ TEST(Version, EveryProgramNamesItselfAndTheProjectsVersion) {
 TEST(Version, OrvaneNamesTheDataItWouldUse) {
     const TemporaryDirectory directory;
     const std::filesystem::path folder = std::filesystem::canonical(directory.Path());
-    const ProgramRun none = testing::RunProgram(ORVANE_BINARY, {"--version"}, folder);
+    const ProgramRun none = test::RunProgram(ORVANE_BINARY, {"--version"}, folder);
     const std::vector<std::string> noneLines = Lines(none.out);
     ASSERT_EQ(noneLines.size(), 3u) << none.out;
     // A build-tree program takes the shipped file of the source tree.
@@ -60,10 +60,10 @@ TEST(Version, OrvaneNamesTheDataItWouldUse) {
     EXPECT_TRUE(noneLines[2].starts_with("F10.7 tables: /")) << noneLines[2];
     EXPECT_TRUE(noneLines[2].ends_with("/f107_daily.csv.gz")) << noneLines[2];
 
-    testing::WriteCoefficientFile(folder / "aio.bin", testing::RandomCoefficients(3));
+    test::WriteCoefficientFile(folder / "aio.bin", test::RandomCoefficients(3));
     std::filesystem::copy_file(std::filesystem::path(ORVANE_TEST_DATA_DIR) / "f107_daily.csv.gz",
                                folder / "f107_daily.csv.gz");
-    const ProgramRun beside = testing::RunProgram(ORVANE_BINARY, {"--version"}, folder);
+    const ProgramRun beside = test::RunProgram(ORVANE_BINARY, {"--version"}, folder);
     EXPECT_EQ(beside.out, "orvane " + kVersion +
                               "\ncoefficient file: " + (folder / "aio.bin").string() +
                               "\nF10.7 tables: " + (folder / "f107_daily.csv.gz").string() + "\n");

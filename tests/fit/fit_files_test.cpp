@@ -19,7 +19,7 @@ namespace orvane::fit {
 namespace {
 
 namespace fs = std::filesystem;
-using orvane::testing::TemporaryDirectory;
+using orvane::test::TemporaryDirectory;
 
 std::string FileText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -47,11 +47,10 @@ struct SmallRun {
     TemporaryDirectory directory;
     fs::path reference = directory / "grid.csv";
     SmallRun() {
-        testing::WriteGridFile(reference, testing::SmallGrid{},
-                               testing::PositiveTiedCoefficients(4));
+        test::WriteGridFile(reference, test::SmallGrid{}, test::PositiveTiedCoefficients(4));
     }
     FitRunOptions Options(const fs::path& output) const {
-        FitRunOptions options = testing::QuickFitOptions(reference, output);
+        FitRunOptions options = test::QuickFitOptions(reference, output);
         options.fit.sweeps = 2;
         return options;
     }
@@ -71,7 +70,7 @@ TEST(FitFiles, AReferenceOfZeroTecIsAnErrorAndWritesNothing) {
                             out << lat << ',' << lon << ',' << ut << ',' << month << ",15," << flux
                                 << ",0\n";
     }
-    FitRunOptions options = testing::QuickFitOptions(reference, directory / "aio.bin");
+    FitRunOptions options = test::QuickFitOptions(reference, directory / "aio.bin");
     options.floor = 0;  // a floor would lift the fit off zero
     const Failure failure = FailedRun(options);
     EXPECT_EQ(failure.message,
@@ -180,7 +179,7 @@ TEST(FitFiles, AReferenceThatIsNoRegularFileIsRefusedAtOnce) {
         const char* reason;
     } cases[] = {{fifo, "not a regular file"}, {directory / "folder.csv", "Is a directory"}};
     for (const auto& [reference, reason] : cases) {
-        const FitRunOptions options = testing::QuickFitOptions(reference, directory / "aio.bin");
+        const FitRunOptions options = test::QuickFitOptions(reference, directory / "aio.bin");
         auto run = std::async(std::launch::async, [&] { return FailedRun(options); });
         if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
             // Unblock the reader so that the test can end.

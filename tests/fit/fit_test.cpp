@@ -16,7 +16,7 @@
 namespace orvane::fit {
 namespace {
 
-using orvane::testing::TemporaryDirectory;
+using orvane::test::TemporaryDirectory;
 
 std::vector<unsigned char> FileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -25,11 +25,11 @@ std::vector<unsigned char> FileBytes(const std::filesystem::path& file) {
 
 TEST(FitRun, ReproducesTheTecOfAKnownCoefficientFile) {
     TemporaryDirectory directory;
-    const testing::SmallGrid grid;
-    const std::vector<double> truth = testing::WriteGridFile(directory / "grid.csv.gz", grid,
-                                                             testing::PositiveTiedCoefficients(11));
+    const test::SmallGrid grid;
+    const std::vector<double> truth =
+        test::WriteGridFile(directory / "grid.csv.gz", grid, test::PositiveTiedCoefficients(11));
     const FitRunOptions options =
-        testing::QuickFitOptions(directory / "grid.csv.gz", directory / "aio.bin");
+        test::QuickFitOptions(directory / "grid.csv.gz", directory / "aio.bin");
     const FitRunResult result = RunFit(options, nullptr);
 
     // Read back through the calculator's own path and compare point by point.
@@ -54,12 +54,12 @@ TEST(FitRun, ReproducesTheTecOfAKnownCoefficientFile) {
 
 TEST(FitRun, GivesTheSameFileOnAnyThreadCount) {
     TemporaryDirectory directory;
-    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{},
-                           testing::PositiveTiedCoefficients(5));
+    test::WriteGridFile(directory / "grid.csv", test::SmallGrid{},
+                        test::PositiveTiedCoefficients(5));
     std::vector<std::vector<unsigned char>> files;
     for (int threads : {1, 2}) {
         FitRunOptions options =
-            testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+            test::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
         options.fit.starts = 2;
         options.fit.sweeps = 6;
         options.fit.threads = threads;
@@ -75,10 +75,10 @@ TEST(FitRun, GivesTheSameFileOnAnyThreadCount) {
 // lead to the exact solution when there is one.
 TEST(FitRun, ReWeightingStillReproducesAKnownCoefficientFile) {
     TemporaryDirectory directory;
-    const testing::SmallGrid grid;
+    const test::SmallGrid grid;
     const std::vector<double> truth =
-        testing::WriteGridFile(directory / "grid.csv", grid, testing::PositiveTiedCoefficients(6));
-    FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+        test::WriteGridFile(directory / "grid.csv", grid, test::PositiveTiedCoefficients(6));
+    FitRunOptions options = test::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
     options.fit.sweeps = 100;
     options.fit.emphasis = {.strength = 80, .width = 0.12, .floorTec = 10, .firstSweep = 100};
     const FitRunResult result = RunFit(options, nullptr);
@@ -90,9 +90,9 @@ TEST(FitRun, ReWeightingStillReproducesAKnownCoefficientFile) {
 
 TEST(FitRun, RefusesAReWeightingWithoutAWidth) {
     TemporaryDirectory directory;
-    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{},
-                           testing::PositiveTiedCoefficients(2));
-    FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+    test::WriteGridFile(directory / "grid.csv", test::SmallGrid{},
+                        test::PositiveTiedCoefficients(2));
+    FitRunOptions options = test::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
     options.fit.emphasis.width = 0;
     EXPECT_THROW(RunFit(options, nullptr), Exception);
     EXPECT_FALSE(std::filesystem::exists(directory / "aio.bin"));
@@ -100,9 +100,9 @@ TEST(FitRun, RefusesAReWeightingWithoutAWidth) {
 
 TEST(FitRun, HoldsOutEveryNthTimeSliceWhole) {
     TemporaryDirectory directory;
-    const testing::SmallGrid grid;
-    testing::WriteGridFile(directory / "grid.csv", grid, testing::PositiveTiedCoefficients(3));
-    FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+    const test::SmallGrid grid;
+    test::WriteGridFile(directory / "grid.csv", grid, test::PositiveTiedCoefficients(3));
+    FitRunOptions options = test::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
     options.fit.sweeps = 3;
     options.holdoutEvery = 10;
     const FitRunResult result = RunFit(options, nullptr);
@@ -116,10 +116,10 @@ TEST(FitRun, HoldsOutEveryNthTimeSliceWhole) {
 
 TEST(FitRun, ReportsAnOutputItCannotWriteAndLeavesNothingBehind) {
     TemporaryDirectory directory;
-    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{},
-                           testing::PositiveTiedCoefficients(4));
+    test::WriteGridFile(directory / "grid.csv", test::SmallGrid{},
+                        test::PositiveTiedCoefficients(4));
     const auto output = directory / "missing" / "aio.bin";
-    FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", output);
+    FitRunOptions options = test::QuickFitOptions(directory / "grid.csv", output);
     options.fit.sweeps = 1;
     try {
         RunFit(options, nullptr);
@@ -136,9 +136,9 @@ TEST(FitRun, ReportsAnOutputItCannotWriteAndLeavesNothingBehind) {
 // The report states the schedule the fit ran with, from the fitter's own constants and options.
 TEST(FitRun, TheReportStatesTheScheduleOfTheRun) {
     TemporaryDirectory directory;
-    testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{},
-                           testing::PositiveTiedCoefficients(5));
-    FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+    test::WriteGridFile(directory / "grid.csv", test::SmallGrid{},
+                        test::PositiveTiedCoefficients(5));
+    FitRunOptions options = test::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
     options.fit.starts = 2;
     options.fit.sweeps = 7;
     const std::string report = FitReportText(RunFit(options, nullptr), options);

@@ -15,12 +15,12 @@
 namespace orvane::fit {
 namespace {
 
-using orvane::testing::TemporaryDirectory;
+using orvane::test::TemporaryDirectory;
 
 // Positive tied coefficients whose flux pairs have both signs, so that the sum falls with F10.7
 // in some terms and rises in others.
 CoefficientSet WithMixedFluxSlopes(uint32_t seed, std::mt19937& generator) {
-    CoefficientSet set = testing::PositiveTiedCoefficients(seed);
+    CoefficientSet set = test::PositiveTiedCoefficients(seed);
     std::uniform_int_distribution<int> flux(-300, 1000);
     for (auto& bySeason : set.FluxTable)
         for (auto& byLatitude : bySeason)
@@ -83,7 +83,7 @@ TEST(SmallestTecMap, IsTheLowestValueOverTimeAndFluxAtEachPlace) {
 TEST(FloorFit, LiftsTheFileToTheFloorWhereTheFitWouldBeLower) {
     TemporaryDirectory directory;
     // Every table node is a grid point, as in the real reference grid.
-    testing::SmallGrid grid;
+    test::SmallGrid grid;
     grid.latitudes.clear();
     for (int lat = -70; lat <= 70; lat += 10) grid.latitudes.push_back(static_cast<float>(lat));
     grid.longitudes.clear();
@@ -91,8 +91,8 @@ TEST(FloorFit, LiftsTheFileToTheFloorWhereTheFitWouldBeLower) {
     grid.uts.clear();
     for (int ut = 1; ut < 24; ut += 2) grid.uts.push_back(static_cast<float>(ut));
     grid.months = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    testing::WriteGridFile(directory / "grid.csv", grid, testing::PositiveTiedCoefficients(7), 150);
-    FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
+    test::WriteGridFile(directory / "grid.csv", grid, test::PositiveTiedCoefficients(7), 150);
+    FitRunOptions options = test::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
     options.fit.sweeps = 400;
     const double unasked = RunFit(options, nullptr).floorScan.minimum;
     options.floor = 30;

@@ -18,7 +18,7 @@
 namespace orvane::fit {
 namespace {
 
-using orvane::testing::TemporaryDirectory;
+using orvane::test::TemporaryDirectory;
 
 struct Fixture {
     TemporaryDirectory directory;
@@ -27,8 +27,8 @@ struct Fixture {
     std::vector<bool> fitted;
     NormalEquations normal;
     Fixture() {
-        testing::WriteGridFile(directory / "grid.csv", testing::SmallGrid{},
-                               testing::PositiveTiedCoefficients(2));
+        test::WriteGridFile(directory / "grid.csv", test::SmallGrid{},
+                            test::PositiveTiedCoefficients(2));
         grid = ReadReferenceGrid((directory / "grid.csv").string());
         bases = BuildAxisBases(grid);
         fitted = FittedTimes(grid, 0);

@@ -14,7 +14,7 @@
 namespace orvane::fit {
 namespace {
 
-using orvane::testing::TemporaryDirectory;
+using orvane::test::TemporaryDirectory;
 
 constexpr const char* kHeader = "lat,lon,ut,month,day,f107,vtec\n";
 
@@ -34,7 +34,7 @@ TEST_P(ReferenceFault, IsReportedWithItsLineAndWritesNothing) {
     TemporaryDirectory directory;
     const auto reference = directory / "grid.csv";
     std::ofstream(reference, std::ios::binary) << GetParam().content;
-    FitRunOptions options = testing::QuickFitOptions(reference, directory / "aio.bin");
+    FitRunOptions options = test::QuickFitOptions(reference, directory / "aio.bin");
     try {
         RunFit(options, nullptr);
         FAIL() << "no error";

@@ -1,6 +1,7 @@
 // Weights of the F10.7 levels from the daily record of the 81-day mean.
 #include "fit/solar_cycle_weights.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,7 +14,7 @@
 namespace orvane::fit {
 namespace {
 
-using orvane::testing::TemporaryDirectory;
+using orvane::test::TemporaryDirectory;
 
 struct SharesCase {
     const char* name;
@@ -72,12 +73,9 @@ TEST(DailyMeanFlux, RefusesFaultsNamingTheFileAndTheLine) {
     };
     for (const auto& c : cases) {
         std::ofstream(file) << "date,f107,f107_81day,ap\n2000-01-01,130.5,150.25,7\n" << c.rows;
-        try {
-            ReadDailyMeanFlux(file.string());
-            ADD_FAILURE() << "no error: " << c.message;
-        } catch (const Exception& error) {
-            EXPECT_EQ(error.Message(), "Daily flux file '" + file.string() + "'" + c.message);
-        }
+        EXPECT_THAT([&] { ReadDailyMeanFlux(file.string()); },
+                    testing::ThrowsMessage<Exception>(
+                        testing::StrEq("Daily flux file '" + file.string() + "'" + c.message)));
     }
 }
 

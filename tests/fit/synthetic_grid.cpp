@@ -9,7 +9,7 @@
 
 #include "model/tec_model.h"
 
-namespace orvane::fit::testing {
+namespace orvane::fit::test {
 
 CoefficientSet PositiveTiedCoefficients(uint32_t seed) {
     std::mt19937 generator(seed);
@@ -98,4 +98,4 @@ FitRunOptions QuickFitOptions(const std::filesystem::path& reference,
     return options;
 }
 
-}  // namespace orvane::fit::testing
+}  // namespace orvane::fit::test

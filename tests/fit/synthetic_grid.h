@@ -9,7 +9,7 @@
 #include "fit/fit_run.h"
 #include "model/coefficients.h"
 
-namespace orvane::fit::testing {
+namespace orvane::fit::test {
 
 struct SmallGrid {
     std::vector<float> latitudes{-70, -50, -30, -10, 10, 30, 50, 70};
@@ -33,4 +33,4 @@ std::vector<double> WriteGridFile(const std::filesystem::path& file, const Small
 FitRunOptions QuickFitOptions(const std::filesystem::path& reference,
                               const std::filesystem::path& output);
 
-}  // namespace orvane::fit::testing
+}  // namespace orvane::fit::test

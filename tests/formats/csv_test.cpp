@@ -1,5 +1,6 @@
 #include "formats/csv.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,14 +109,13 @@ TEST(CsvReader, RejectsAQuoteOpenAtTheEnd) {
         std::istringstream in("a\n\"never closed\n1,2\n");
         CsvReader reader =
             c.firstLine == 1 ? CsvReader(in, c.source) : CsvReader(in, c.firstLine, c.source);
-        CsvRecord record;
-        try {
+        const auto readAll = [&] {
+            CsvRecord record;
             while (reader.ReadRecord(record)) {
             }
-            ADD_FAILURE() << c.source;
-        } catch (const Exception& error) {
-            EXPECT_EQ(error.Message().rfind(c.message, 0), 0u) << error.Message();
-        }
+        };
+        EXPECT_THAT(readAll, testing::ThrowsMessage<Exception>(testing::StartsWith(c.message)))
+            << c.source;
     }
 }
 
@@ -250,7 +250,7 @@ TEST(CsvSplitter, PiecesReadAsTheWholeInputReads) {
 }
 
 TEST(CsvSplitter, AReadErrorLeavesTheWholeRecordsBeforeItInThePiece) {
-    testing::FailingInput in("1,2\n3,\"4\n5\"\n6,7\n", 15);
+    test::FailingInput in("1,2\n3,\"4\n5\"\n6,7\n", 15);
     CsvSplitter splitter(in.Stream(), 2);
     CsvPiece piece;
     EXPECT_THROW(splitter.ReadPiece(piece, 100, 1000), std::ios_base::failure);
@@ -267,13 +267,13 @@ TEST(CsvSplitter, AReadErrorKeepsEveryRecordOneReaderReads) {
     for (int i = 0; i < 4000; ++i)
         text +=
             std::to_string(i) + ",row " + std::to_string(i) + (i % 7 ? ",plain\n" : ",\"a\nb\"\n");
-    using Reads = testing::FailingInput::Reads;
+    using Reads = test::FailingInput::Reads;
     for (const Reads reads : {Reads::kSmallPieces, Reads::kLikeAFile}) {
         for (const std::size_t goodBytes : {std::size_t{5}, std::size_t{9000}, std::size_t{70000},
                                             std::size_t{40000}, text.size() - 3}) {
             ReadOut whole;
             {
-                testing::FailingInput in(text, goodBytes, reads);
+                test::FailingInput in(text, goodBytes, reads);
                 CsvReader reader(in.Stream());
                 CsvRecord record;
                 EXPECT_THROW(
@@ -282,7 +282,7 @@ TEST(CsvSplitter, AReadErrorKeepsEveryRecordOneReaderReads) {
             }
             ReadOut pieced;
             {
-                testing::FailingInput in(text, goodBytes, reads);
+                test::FailingInput in(text, goodBytes, reads);
                 CsvReader headerReader(in.Stream());
                 CsvRecord record;
                 if (goodBytes > 20) {

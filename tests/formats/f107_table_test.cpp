@@ -1,5 +1,6 @@
 #include "formats/f107_table.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -101,17 +102,13 @@ TEST(F107Table, TheShippedTableHoldsEveryDayFrom1958To2026) {
 // A table whose text runs past the limit (here a small one; the real one is 512 MiB) is refused by
 // name, whatever the text, and an unclosed quote names the table as every fault of it does.
 TEST(F107Table, TextBeyondTheLimitAndAnOpenQuoteNameTheTable) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string blank = (directory / "blank.csv").string();
-    testing::WriteBytes(blank, std::vector<unsigned char>(4096, '\n'));
-    try {
-        F107Table::Read(blank, 1000);
-        ADD_FAILURE() << "read";
-    } catch (const Exception& error) {
-        EXPECT_NE(error.Message().find("F10.7 table '" + blank + "'"), std::string::npos)
-            << error.Message();
-        EXPECT_NE(error.Message().find("more than"), std::string::npos) << error.Message();
-    }
+    test::WriteBytes(blank, std::vector<unsigned char>(4096, '\n'));
+    EXPECT_THAT(
+        [&] { F107Table::Read(blank, 1000); },
+        testing::ThrowsMessage<Exception>(testing::AllOf(
+            testing::HasSubstr("F10.7 table '" + blank + "'"), testing::HasSubstr("more than"))));
     EXPECT_EQ(ErrorOf("date,f107,f107_81day,ap\n2017-01-01,\"70,71,4\n"),
               "F10.7 table 't.csv', line 2: a quoted field is not closed before the end of the "
               "input");

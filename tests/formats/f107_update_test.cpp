@@ -1,5 +1,6 @@
 // Tables of daily F10.7 from the space-weather file users download, their 81-day means, and the
 // joining of a downloaded table into an existing one.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -235,12 +236,8 @@ TEST(F107Merge, RefusesAFileOfAnotherIndexOrWithAGap) {
          "other.csv leaves a gap in the F10.7 table: no day from 2020-05-30 to 2020-06-08"},
     };
     for (const auto& c : cases) {
-        try {
-            MergeF107Tables(base, c.offered, true, "other.csv");
-            ADD_FAILURE() << "no error: " << c.message;
-        } catch (const Exception& error) {
-            EXPECT_EQ(error.Message(), c.message);
-        }
+        EXPECT_THAT([&] { MergeF107Tables(base, c.offered, true, "other.csv"); },
+                    testing::ThrowsMessage<Exception>(testing::StrEq(c.message)));
     }
 }
 
@@ -279,9 +276,9 @@ TEST(F107TableText, ReadsBackAsTheSameTableAndCompressesToTheSameBytes) {
     EXPECT_EQ(F107TableText(Parsed(written, "t.csv")), written);
     const std::string compressed = GzipCompressed(written);
     EXPECT_EQ(GzipCompressed(written), compressed);
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string file = (directory / "t.csv.gz").string();
-    testing::WriteBytes(file, std::vector<unsigned char>(compressed.begin(), compressed.end()));
+    test::WriteBytes(file, std::vector<unsigned char>(compressed.begin(), compressed.end()));
     EXPECT_EQ(F107TableText(F107Table::Read(file)), written);
 }
 

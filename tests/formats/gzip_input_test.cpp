@@ -52,25 +52,25 @@ std::string Text() {
 }
 
 TEST(GzipInputFile, ReadsCompressedAndPlainFilesAlike) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string text = Text();
-    testing::WriteBytes(directory / "plain.csv", {text.begin(), text.end()});
-    testing::WriteBytes(directory / "packed.csv.gz", Compressed(text));
-    testing::WriteBytes(directory / "empty.csv", {});
+    test::WriteBytes(directory / "plain.csv", {text.begin(), text.end()});
+    test::WriteBytes(directory / "packed.csv.gz", Compressed(text));
+    test::WriteBytes(directory / "empty.csv", {});
     EXPECT_EQ(ReadAll((directory / "plain.csv").string()), text);
     EXPECT_EQ(ReadAll((directory / "packed.csv.gz").string()), text);
     EXPECT_EQ(ReadAll((directory / "empty.csv").string()), "");
 }
 
 TEST(GzipInputFile, NamesTheFileAndTheFault) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string missing = (directory / "missing.csv").string();
     const std::string fifo = (directory / "fifo.csv").string();
     const std::string cut = (directory / "cut.csv.gz").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::vector<unsigned char> packed = Compressed(Text());
     packed.resize(packed.size() / 2);
-    testing::WriteBytes(cut, packed);
+    test::WriteBytes(cut, packed);
     EXPECT_EQ(ErrorOf(missing),
               "Cannot open test file '" + missing + "': No such file or directory");
     EXPECT_EQ(ErrorOf(fifo), "Cannot open test file '" + fifo + "': not a regular file");
@@ -82,12 +82,12 @@ TEST(GzipInputFile, NamesTheFileAndTheFault) {
 // Text beyond the limit is refused by name, however well it compresses: a file of blank lines
 // that expands a thousandfold stops at the limit, a file of the limit's size is read.
 TEST(GzipInputFile, RefusesTextBeyondItsLimit) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string text = Text();
     const std::string blank = (directory / "blank.csv.gz").string();
     const std::string plain = (directory / "plain.csv").string();
-    testing::WriteBytes(blank, Compressed(std::string(std::size_t{4} << 20, '\n')));
-    testing::WriteBytes(plain, {text.begin(), text.end()});
+    test::WriteBytes(blank, Compressed(std::string(std::size_t{4} << 20, '\n')));
+    test::WriteBytes(plain, {text.begin(), text.end()});
     const struct {
         std::string file;
         std::size_t maxBytes;

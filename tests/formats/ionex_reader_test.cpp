@@ -264,7 +264,7 @@ double PlaceTec(int map, double latitude, double longitude) {
 }
 
 TEST(IonexReader, ReadsBackWhatOrvaneWrites) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     for (const WrittenGrid& grid : kWrittenGrids) {
         SCOPED_TRACE(grid.what);
         IonexHeader written = SmallHeader();
@@ -286,7 +286,7 @@ TEST(IonexReader, ReadsBackWhatOrvaneWrites) {
         }
         text += IonexEndText();
         const std::string name = (directory / "maps.dat").string();  // read by content
-        testing::WriteBytes(name, {text.begin(), text.end()});
+        test::WriteBytes(name, {text.begin(), text.end()});
 
         const IonexFile file = ReadIonexFile(name);
         EXPECT_EQ(file.name, name);
@@ -755,7 +755,7 @@ TEST(IonexReader, RefusesAMalformedFileNamingTheLineAndWhatWasExpected) {
     EXPECT_EQ(ErrorOf([] { ReadText(""); }),
               "IONEX file 'small.inx' is empty: an IONEX file begins with its 'IONEX VERSION / "
               "TYPE' record");
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string missing = (directory / "missing.inx").string();
     EXPECT_EQ(ErrorOf([&] { ReadIonexFile(missing); }),
               "Cannot open IONEX file '" + missing + "': No such file or directory");
@@ -826,11 +826,11 @@ std::vector<unsigned char> GzipBomb(int mebibytes) {
 }
 
 TEST(IonexReader, RefusesAFileLargerThanTheLimitAsSoonAsTheLimitIsRead) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string bomb = (directory / "bomb.inx.gz").string();
     const std::vector<unsigned char> bytes = GzipBomb(1024);  // 1 GiB of text
     ASSERT_LT(bytes.size(), std::size_t{4} << 20);
-    testing::WriteBytes(bomb, bytes);
+    test::WriteBytes(bomb, bytes);
     EXPECT_EQ(ErrorOf([&] { ReadIonexFile(bomb, uint64_t{1} << 20); }),
               "IONEX file '" + bomb +
                   "' is larger than the limit of 1 MiB of text: it is no IONEX file of maps of a "

@@ -40,9 +40,9 @@ constexpr double kRmsTolerance = 1e-6;
 
 const std::string kObservedDir = std::string(ORVANE_TEST_DATA_DIR) + "/observed/";
 
-using testing::RtklibIonexMaps;
-using testing::RtklibValue;
-using testing::RtklibZenith;
+using test::RtklibIonexMaps;
+using test::RtklibValue;
+using test::RtklibZenith;
 
 // Whether RTKLIB interpolates map `map` at the place bilinearly: the four nodes of its cell, as
 // RTKLIB finds them, all above 0.
@@ -173,9 +173,9 @@ TEST(IonexRtklib, ReadsTheUncertaintyOfTheFilesOrvaneWrites) {
     for (int map = 0; map < header.mapCount; ++map)
         text += IonexRmsMapText(header, map, rmsMaps[map]);
     text += IonexEndText();
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string plain = (directory / "orvg0080.20i").string();
-    testing::WriteBytes(plain, {text.begin(), text.end()});
+    test::WriteBytes(plain, {text.begin(), text.end()});
     const nav_t* nav = RtklibIonexMaps(plain);
     const IonexFile ours = ReadIonexFile(plain);
     ASSERT_TRUE(ours.HasRms());

@@ -12,8 +12,8 @@
 namespace orvane {
 namespace {
 
-using testing::CurrentDirectoryScope;
-using testing::TemporaryDirectory;
+using test::CurrentDirectoryScope;
+using test::TemporaryDirectory;
 
 // The current folder is "here"; "first" and "second" are the data folders, in that order.
 TEST(DefaultCoefficientFile, TheFirstPlaceThatHoldsOneIsTaken) {
@@ -31,8 +31,8 @@ TEST(DefaultCoefficientFile, TheFirstPlaceThatHoldsOneIsTaken) {
         for (const char* folder : {"here", "first", "second"})
             std::filesystem::create_directory(directory / folder);
         for (const std::string& folder : c.holding)
-            testing::WriteCoefficientFile(directory / folder / "aio.bin",
-                                          testing::UniformCoefficients(1));
+            test::WriteCoefficientFile(directory / folder / "aio.bin",
+                                       test::UniformCoefficients(1));
         const CurrentDirectoryScope here(directory / "here");
         const std::vector<std::filesystem::path> folders{directory / "first", directory / "second"};
         const std::filesystem::path expected =

@@ -1,6 +1,7 @@
 #include "model/coefficients.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +18,8 @@
 namespace orvane {
 namespace {
 
-using testing::TemporaryDirectory;
-using testing::WriteBytes;
+using test::TemporaryDirectory;
+using test::WriteBytes;
 
 std::vector<unsigned char> ZeroFile(std::size_t size = kCoefficientFileBytes) {
     return std::vector<unsigned char>(size, 0);
@@ -75,8 +76,8 @@ TEST(Coefficients, ValuesAtTableBoundaries) {
 }
 
 TEST(Coefficients, BytesAfterTheTablesAreIgnored) {
-    const CoefficientSet random = testing::RandomCoefficients(7);
-    std::vector<unsigned char> bytes = testing::CoefficientFileBytes(random);
+    const CoefficientSet random = test::RandomCoefficients(7);
+    std::vector<unsigned char> bytes = test::CoefficientFileBytes(random);
     const CoefficientSet exact = LoadFromBytes(bytes);
     bytes.insert(bytes.end(), {0xDE, 0xAD, 0xBE, 0xEF, 0x01});
     const CoefficientSet longer = LoadFromBytes(bytes);
@@ -90,13 +91,10 @@ TEST(Coefficients, ShortFilesAreRejectedWithTheirLength) {
         TemporaryDirectory directory;
         const std::string file = (directory / "aio.bin").string();
         WriteBytes(file, ZeroFile(size));
-        try {
-            LoadCoefficients(file);
-            ADD_FAILURE() << "accepted " << size << " bytes";
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), "Coefficient file '" + file + "' is too short: " +
-                                                 std::to_string(size) + " of 5790 bytes");
-        }
+        EXPECT_THAT([&] { LoadCoefficients(file); },
+                    testing::ThrowsMessage<Exception>(testing::StrEq(
+                        "Coefficient file '" + file + "' is too short: " + std::to_string(size) +
+                        " of 5790 bytes")));
     }
 }
 
@@ -113,12 +111,8 @@ TEST(Coefficients, UnreadableFilesNameTheFileAndTheReason) {
          "Cannot read coefficient file '" + directory.Path().string() + "': Is a directory"},
     };
     for (const auto& c : cases) {
-        try {
-            LoadCoefficients(c.file);
-            ADD_FAILURE() << "accepted " << c.file;
-        } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
+        EXPECT_THAT([&] { LoadCoefficients(c.file); },
+                    testing::ThrowsMessage<Exception>(testing::StrEq(c.message)));
     }
 }
 

@@ -5,6 +5,7 @@
 // where the model's sum is clamped are dropped; and the faults are refused with their reason.
 #include "model/effective_f107.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,7 +198,7 @@ TEST(EffectiveF107, LatitudeFormRecoversThePolynomial) {
 // points dropped are exactly those whose sum the model clamps somewhere from F10.7 60 to 300, and
 // the others still give the truth.
 TEST(EffectiveF107, DropsTheObservationsWhereTheModelIsClamped) {
-    const CoefficientSet set = testing::RandomCoefficients(7);
+    const CoefficientSet set = test::RandomCoefficients(7);
     const std::vector<TecObservation> observed = Observed(set, [](std::size_t) { return 200.0; });
     std::size_t clamped = 0;
     for (const TecObservation& o : observed) {
@@ -219,12 +220,7 @@ TEST(EffectiveF107, DropsTheObservationsWhereTheModelIsClamped) {
 }
 
 void ExpectError(const std::function<void()>& fit, const std::string& message) {
-    try {
-        fit();
-        ADD_FAILURE() << "no error; expected: " << message;
-    } catch (const Exception& error) {
-        EXPECT_NE(error.Message().find(message), std::string::npos) << error.Message();
-    }
+    EXPECT_THAT(fit, testing::ThrowsMessage<Exception>(testing::HasSubstr(message)));
 }
 
 TEST(EffectiveF107, RefusesWhatItCannotFit) {
@@ -245,12 +241,12 @@ TEST(EffectiveF107, RefusesWhatItCannotFit) {
     ExpectError([&] { FitSingleEffectiveF107(Shipped(), {}); }, "There are no observations");
 
     // Every term's flux factor is 180 at any F10.7 when e0 = e1 = 1: nothing to fit.
-    const CoefficientSet flat = testing::FluxPairCoefficients(1, 1, 1);
+    const CoefficientSet flat = test::FluxPairCoefficients(1, 1, 1);
     ExpectError([&] { FitSingleEffectiveF107(flat, nodes); },
                 "does not change with F10.7 at the observations");
 
     // All the terms negative: every sum is clamped.
-    const CoefficientSet negative = testing::FluxPairCoefficients(1, -1, -1);
+    const CoefficientSet negative = test::FluxPairCoefficients(1, -1, -1);
     ExpectError([&] { FitSingleEffectiveF107(negative, nodes); },
                 "None of the 2340 observations is where the model's TEC is linear in F10.7");
 

@@ -61,7 +61,7 @@ std::vector<Place> Places() {
 
 // Runs mgd77magref on the places: geodetic coordinates, decimal years, the IGRF core field alone.
 std::vector<GmtField> GmtFields(const std::vector<Place>& places) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string input = (directory / "places.txt").string();
     const std::string output = (directory / "field.txt").string();
     {

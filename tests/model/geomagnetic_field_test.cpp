@@ -4,6 +4,7 @@
 // modip's limits.
 #include "model/geomagnetic_field.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -97,12 +98,8 @@ TEST(GeomagneticField, RefusesCoefficientsItDoesNotHold) {
         {GaussTerm::kSine, 1, 1, std::numeric_limits<double>::quiet_NaN(), "Year NAN is outside"},
     };
     for (const Case& c : cases) {
-        try {
-            GaussCoefficient(c.term, c.n, c.m, c.year);
-            ADD_FAILURE() << "no error for " << c.message;
-        } catch (const Exception& error) {
-            EXPECT_EQ(error.Message().rfind(c.message, 0), 0u) << error.Message();
-        }
+        EXPECT_THAT([&] { GaussCoefficient(c.term, c.n, c.m, c.year); },
+                    testing::ThrowsMessage<Exception>(testing::StartsWith(c.message)));
     }
 }
 
@@ -127,12 +124,8 @@ TEST(GeomagneticField, RefusesInputsItDoesNotCover) {
         {0, 0, 0, 2030.01, "Year 2030.01 is outside"},
     };
     for (const Case& c : cases) {
-        try {
-            MainGeomagneticField(c.latitude, c.longitude, c.heightKm, c.year);
-            ADD_FAILURE() << "no error for " << c.message;
-        } catch (const Exception& error) {
-            EXPECT_EQ(error.Message().rfind(c.message, 0), 0u) << error.Message();
-        }
+        EXPECT_THAT([&] { MainGeomagneticField(c.latitude, c.longitude, c.heightKm, c.year); },
+                    testing::ThrowsMessage<Exception>(testing::StartsWith(c.message)));
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/number_text.h"
 
-namespace orvane::testing {
+namespace orvane::test {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::string GoldenVectorsText(const CoefficientSet& coefficients) {
     return out;
 }
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

@@ -8,7 +8,7 @@
 
 #include "model/tec_model.h"
 
-namespace orvane::testing {
+namespace orvane::test {
 
 struct GoldenVector {
     ModelInputs inputs;
@@ -27,4 +27,4 @@ std::vector<GoldenVector> ReadGoldenVectors(const std::string& fileName);
 // The table's text for a coefficient set.
 std::string GoldenVectorsText(const CoefficientSet& coefficients);
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        std::fputs(orvane::testing::GoldenVectorsText(orvane::LoadCoefficients(argv[1])).c_str(),
+        std::fputs(orvane::test::GoldenVectorsText(orvane::LoadCoefficients(argv[1])).c_str(),
                    stdout);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "golden_vectors: %s\n", error.what());

@@ -11,7 +11,7 @@
 #include "model/coefficients.h"
 #include "platform/number_text.h"
 
-namespace orvane::testing {
+namespace orvane::test {
 namespace {
 
 struct ShippedFile {
@@ -52,4 +52,4 @@ INSTANTIATE_TEST_SUITE_P(Shipped, GoldenVectors,
                          });
 
 }  // namespace
-}  // namespace orvane::testing
+}  // namespace orvane::test

@@ -1,5 +1,6 @@
 #include "model/line_of_sight.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -83,13 +84,7 @@ TEST(LineOfSight, ModifiedMappingKeepsTheTruePiercePoint) {
 }
 
 void ExpectError(const std::string& what, const auto& call, const std::string& part) {
-    try {
-        call();
-        ADD_FAILURE() << what << ": no error";
-    } catch (const Exception& error) {
-        EXPECT_NE(error.Message().find(part), std::string::npos)
-            << what << ": \"" << error.Message() << "\" lacks \"" << part << "\"";
-    }
+    EXPECT_THAT(call, testing::ThrowsMessage<Exception>(testing::HasSubstr(part))) << what;
 }
 
 TEST(LineOfSight, PierceShellRejectsBadGeometry) {

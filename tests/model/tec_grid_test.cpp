@@ -13,9 +13,9 @@
 namespace orvane {
 namespace {
 
-using testing::FluxPairCoefficients;
-using testing::RandomCoefficients;
-using testing::UniformCoefficients;
+using test::FluxPairCoefficients;
+using test::RandomCoefficients;
+using test::UniformCoefficients;
 
 // The 80 bits of the extended value; padding bytes are not compared.
 bool SameBits(long double a, long double b) {

@@ -1,5 +1,6 @@
 #include "model/tec_model.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,8 +14,8 @@
 namespace orvane {
 namespace {
 
-using testing::FluxPairCoefficients;
-using testing::UniformCoefficients;
+using test::FluxPairCoefficients;
+using test::UniformCoefficients;
 
 ModelInputs DefaultInputs() {
     return {45.0f, 50.0f, 13.75f, 125.3f, 3, 4};
@@ -123,35 +124,28 @@ TEST(TecModel, FluxBeyondTheSingleRangeOverflows) {
     in.f107 = 4e13f;  // the flux factor stays finite; the term sum does not
     EXPECT_THROW(EvaluateTec(set, LocateInputs(in)), EOverflow);
     in.f107 = 3e38f;  // the flux factor overflows where it is stored
-    try {
-        EvaluateTec(set, LocateInputs(in));
-        ADD_FAILURE() << "no overflow";
-    } catch (const EOverflow& e) {
-        EXPECT_STREQ(e.what(), "Floating point overflow");
-    }
+    EXPECT_THAT([&] { EvaluateTec(set, LocateInputs(in)); },
+                testing::ThrowsMessage<EOverflow>(testing::StrEq("Floating point overflow")));
 }
 
 TEST(TecModel, ComputeTecReadsTheFileOnEveryCall) {
-    testing::TemporaryDirectory directory;
-    testing::CurrentDirectoryScope inside(directory.Path());
-    testing::WriteCoefficientFile(directory / "aio.bin", UniformCoefficients(1));
+    test::TemporaryDirectory directory;
+    test::CurrentDirectoryScope inside(directory.Path());
+    test::WriteCoefficientFile(directory / "aio.bin", UniformCoefficients(1));
     ExpectResult(ComputeTec(DefaultInputs()), 1.20000000096e-15L);
-    testing::WriteCoefficientFile(directory / "aio.bin", UniformCoefficients(100));
+    test::WriteCoefficientFile(directory / "aio.bin", UniformCoefficients(100));
     ExpectResult(ComputeTec(DefaultInputs()), 1.19999895038151e-5L);
-    testing::WriteCoefficientFile(directory / "other.bin", UniformCoefficients(1));
+    test::WriteCoefficientFile(directory / "other.bin", UniformCoefficients(1));
     ExpectResult(ComputeTec(DefaultInputs(), (directory / "other.bin").string()),
                  1.20000000096e-15L);
 }
 
 TEST(TecModel, ComputeTecWithoutAFileFails) {
-    testing::TemporaryDirectory directory;
-    testing::CurrentDirectoryScope inside(directory.Path());
-    try {
-        ComputeTec(DefaultInputs());
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Cannot open coefficient file 'aio.bin': No such file or directory");
-    }
+    test::TemporaryDirectory directory;
+    test::CurrentDirectoryScope inside(directory.Path());
+    EXPECT_THAT([] { ComputeTec(DefaultInputs()); },
+                testing::ThrowsMessage<Exception>(testing::StrEq(
+                    "Cannot open coefficient file 'aio.bin': No such file or directory")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Output files that appear under their name only when complete.
 #include "platform/atomic_output.h"
 
+#include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -31,7 +32,7 @@ std::string ReadText(const std::filesystem::path& file) {
 }
 
 TEST(AtomicOutputFile, TheNameAppearsOnlyWhenComplete) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::string name = (directory / "out.txt").string();
     {
         AtomicOutputFile out(name);
@@ -40,7 +41,7 @@ TEST(AtomicOutputFile, TheNameAppearsOnlyWhenComplete) {
     }  // not committed: nothing stays behind
     EXPECT_TRUE(std::filesystem::is_empty(directory.Path()));
 
-    testing::WriteBytes(name, {'o', 'l', 'd'});
+    test::WriteBytes(name, {'o', 'l', 'd'});
     {
         AtomicOutputFile out(name);
         out.Stream() << "new";
@@ -85,15 +86,14 @@ TEST(AtomicOutputFile, AFailedWriteIsReportedWithItsReason) {
     const std::string full = std::strerror(ENOSPC);
     const std::string line(99, 'x');
     for (int lines : {1, 10'000}) {
-        try {
+        const auto writeAndCommit = [&] {
             AtomicOutputFile out("/dev/full");
             for (int i = 0; i < lines; ++i) out.Stream() << line << '\n';
             out.Commit();
-            ADD_FAILURE() << lines << " lines: no error";
-        } catch (const Exception& error) {
-            EXPECT_EQ(std::string(error.what()), "cannot write output file '/dev/full': " + full)
-                << lines << " lines";
-        }
+        };
+        EXPECT_THAT(writeAndCommit, testing::ThrowsMessage<Exception>(testing::StrEq(
+                                        "cannot write output file '/dev/full': " + full)))
+            << lines << " lines";
     }
 }
 
@@ -130,7 +130,7 @@ mode_t Permissions(const std::filesystem::path& file) {
 // A link is followed to the file it names, also when that file does not exist yet; the links
 // stay links. A link that leads round in a circle fails, as it does for the shell.
 TEST(AtomicOutputFile, LinksAreFollowedToTheFileTheyName) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     std::filesystem::create_directory(directory / "folder");
     std::filesystem::create_symlink("made.txt", directory / "folder" / "dangling");
     std::filesystem::create_symlink("folder/dangling", directory / "chain");
@@ -162,7 +162,7 @@ TEST(AtomicOutputFile, LinksAreFollowedToTheFileTheyName) {
 // When the final rename fails (here: the folder is gone), the error says so, nothing is left,
 // and the file object is still sound to destroy.
 TEST(AtomicOutputFile, AFailedRenameIsReportedAndLeavesNothing) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::filesystem::path folder = directory / "folder";
     const std::string name = (folder / "out.txt").string();
     std::filesystem::create_directory(folder);
@@ -182,7 +182,7 @@ TEST(AtomicOutputFile, AFailedRenameIsReportedAndLeavesNothing) {
 // The temporary name fits the folder however long the name is that the folder takes, and is not
 // cut inside a UTF-8 character; a name longer than the folder takes fails at once.
 TEST(AtomicOutputFile, NamesUpToTheLongestTheFolderTakes) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const long limit = pathconf(directory.Path().c_str(), _PC_NAME_MAX);
     ASSERT_GT(limit, 20);
     const auto longest = static_cast<std::size_t>(limit);
@@ -250,11 +250,11 @@ std::string AsOrdinaryUser(const std::filesystem::path& directory,
 // A file the user may not write is refused, as the shell's `>` refuses it; root may write it, as
 // with the shell. A file that is replaced keeps its permissions.
 TEST(AtomicOutputFile, PermissionsOfTheFileDecideAndAreKept) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const std::filesystem::path readOnly = directory / "read-only.txt";
     const std::filesystem::path shared = directory / "shared.txt";
-    testing::WriteBytes(readOnly, {'o', 'l', 'd'});
-    testing::WriteBytes(shared, {'o', 'l', 'd'});
+    test::WriteBytes(readOnly, {'o', 'l', 'd'});
+    test::WriteBytes(shared, {'o', 'l', 'd'});
     ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
     ASSERT_EQ(chmod(shared.c_str(), 0660), 0);
 
@@ -282,7 +282,7 @@ TEST(AtomicOutputFile, PermissionsOfTheFileDecideAndAreKept) {
 // A new file gets the permissions the shell's ">" would give it: 0666 less the umask, not the
 // 0600 of the temporary file it is written as.
 TEST(AtomicOutputFile, ANewFileGetsThePermissionsTheUmaskAllows) {
-    testing::TemporaryDirectory directory;
+    test::TemporaryDirectory directory;
     const mode_t saved = umask(0);
     for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
         umask(mask);

@@ -44,7 +44,7 @@ TEST(SelectedNumericLocaleName, TakesTheFirstVariableThatIsSetAndNotEmpty) {
 // temporary LOCPATH, so that the test does not depend on which locales the machine has.
 class CompiledLocales : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { directory_ = std::make_unique<testing::TemporaryDirectory>(); }
+    static void SetUpTestSuite() { directory_ = std::make_unique<test::TemporaryDirectory>(); }
     static void TearDownTestSuite() { directory_.reset(); }
 
     // Compiles a locale whose decimal symbol is `decimalPoint` (a locale source symbol such as
@@ -52,8 +52,8 @@ protected:
     static bool Compile(const std::string& name, const std::string& decimalPoint,
                         const std::string& charmap) {
         const std::filesystem::path source = directory_->Path() / (name + ".src");
-        testing::WriteBytes(source, Bytes("LC_NUMERIC\ndecimal_point \"" + decimalPoint +
-                                          "\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n"));
+        test::WriteBytes(source, Bytes("LC_NUMERIC\ndecimal_point \"" + decimalPoint +
+                                       "\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n"));
         const std::string command = "localedef -c -i '" + source.string() + "' -f " + charmap +
                                     " '" + (directory_->Path() / name).string() +
                                     "' >/dev/null 2>&1";
@@ -88,11 +88,11 @@ protected:
         saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
     }
 
-    static std::unique_ptr<testing::TemporaryDirectory> directory_;
+    static std::unique_ptr<test::TemporaryDirectory> directory_;
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-std::unique_ptr<testing::TemporaryDirectory> CompiledLocales::directory_;
+std::unique_ptr<test::TemporaryDirectory> CompiledLocales::directory_;
 
 TEST_F(CompiledLocales, ReadsTheSeparatorOfTheNamedLocale) {
     EXPECT_EQ(DecimalSeparatorOfLocale("xx_COMMA"), ',');

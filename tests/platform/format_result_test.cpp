@@ -23,7 +23,7 @@
 namespace orvane {
 namespace {
 
-using testing::ReferenceFormatResultText;
+using test::ReferenceFormatResultText;
 
 // How many random values the comparison draws (fewer in the sanitizer build).
 constexpr std::size_t kRandomValues = ORVANE_FORMAT_RANDOM_VALUES;

@@ -1,5 +1,6 @@
 #include "platform/ordered_jobs.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -89,12 +90,8 @@ TEST(RunInOrder, AnErrorStopsAfterEveryItemBeforeIt) {
         for (const unsigned threads : {1u, 8u}) {
             Source source{.count = 200};
             source.*c.where = 57;
-            try {
-                source.Run(threads, 16);
-                ADD_FAILURE() << c.message << ": no error";
-            } catch (const std::runtime_error& error) {
-                EXPECT_EQ(error.what(), c.message);
-            }
+            EXPECT_THAT([&] { source.Run(threads, 16); },
+                        testing::ThrowsMessage<std::runtime_error>(testing::StrEq(c.message)));
             EXPECT_EQ(source.put, FirstIndices(57)) << c.message << ", " << threads << " threads";
         }
     }

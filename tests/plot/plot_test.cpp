@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -316,13 +317,9 @@ TEST_F(Plot, CoastlinesAreParsedAndRefusedWithTheLine) {
         {"# nothing\n", "Coastline file 't' holds no polyline"},
     };
     for (const auto& c : cases) {
-        try {
-            ParseCoastlines(c.text, "t");
-            ADD_FAILURE() << c.text;
-        } catch (const Exception& error) {
-            EXPECT_NE(error.Message().find(c.message), std::string::npos)
-                << error.Message() << " | " << c.message;
-        }
+        EXPECT_THAT([&] { ParseCoastlines(c.text, "t"); },
+                    testing::ThrowsMessage<Exception>(testing::HasSubstr(c.message)))
+            << c.text;
     }
 }
 

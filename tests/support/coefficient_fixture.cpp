@@ -6,7 +6,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace orvane::testing {
+namespace orvane::test {
 
 namespace {
 
@@ -90,4 +90,4 @@ void WriteCoefficientFile(const std::filesystem::path& file, const CoefficientSe
     WriteBytes(file, CoefficientFileBytes(set));
 }
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

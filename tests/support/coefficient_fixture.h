@@ -8,7 +8,7 @@
 
 #include "model/coefficients.h"
 
-namespace orvane::testing {
+namespace orvane::test {
 
 // Every coefficient of every table set to one value.
 CoefficientSet UniformCoefficients(int16_t value);
@@ -51,4 +51,4 @@ void WriteBytes(const std::filesystem::path& file, const std::vector<unsigned ch
 void WriteCoefficientFile(const std::filesystem::path& file, const CoefficientSet& set);
 std::vector<unsigned char> CoefficientFileBytes(const CoefficientSet& set);
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

@@ -5,7 +5,7 @@
 #include <ios>
 #include <utility>
 
-namespace orvane::testing {
+namespace orvane::test {
 
 namespace {
 constexpr std::size_t kSmallPieceBytes = 13;
@@ -59,4 +59,4 @@ std::streamsize FailingInput::Buffer::xsgetn(char* target, std::streamsize count
     return static_cast<std::streamsize>(copied);
 }
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

@@ -6,7 +6,7 @@
 #include <istream>
 #include <string>
 
-namespace orvane::testing {
+namespace orvane::test {
 
 class FailingInput {
 public:
@@ -48,4 +48,4 @@ private:
     std::istream stream_;
 };
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace orvane::testing {
+namespace orvane::test {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::string ReferenceFormatResultText(long double value, char decimalSeparator,
     return out;
 }
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

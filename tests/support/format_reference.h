@@ -5,10 +5,10 @@
 
 #include <string>
 
-namespace orvane::testing {
+namespace orvane::test {
 
 std::string ReferenceFormatResultText(long double value, char decimalSeparator);
 std::string ReferenceFormatResultText(long double value, char decimalSeparator,
                                       int significantDigits);
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

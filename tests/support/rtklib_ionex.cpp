@@ -9,7 +9,7 @@
 #include "formats/gzip_input.h"
 #include "support/coefficient_fixture.h"
 
-namespace orvane::testing {
+namespace orvane::test {
 
 namespace {
 
@@ -61,4 +61,4 @@ RtklibValue RtklibZenith(const nav_t* nav, const formats::UtcTime& time, double 
     return value;
 }
 
-}  // namespace orvane::testing
+}  // namespace orvane::test

@@ -8,7 +8,7 @@
 #include "formats/iso_time.h"
 #include "support/rtklib_reference.h"
 
-namespace orvane::testing {
+namespace orvane::test {
 
 // RTKLIB's navigation data after readtec() of the file (plain or gzip-compressed: RTKLIB reads
 // plain text, so a compressed file is first written out plain), read once a run and kept.
@@ -29,4 +29,4 @@ struct RtklibValue {
 RtklibValue RtklibZenith(const nav_t* nav, const formats::UtcTime& time, double latitude,
                          double longitude, bool sunFixed = false);
 
-}  // namespace orvane::testing
+}  // namespace orvane::test
