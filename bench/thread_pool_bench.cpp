@@ -4,19 +4,25 @@
 // about a millisecond (how evenly the work is spread and how fast sleeping threads wake). Each
 // benchmark first runs its work once and checks that the output is bit for bit that of a plain
 // loop on one thread; the time of the plain loop is the "Serial" benchmark of each kind.
+// The streamed form, RunInOrder, is measured against oneTBB's parallel_pipeline (an in-order
+// source, parallel work, an in-order sink, as many items held at once) on the batch's shape:
+// items taken one by one, worked on side by side and handed on in order.
 // Built only when CMake finds TBB, as a measuring aid: the program itself does not use it.
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/parallel_pipeline.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
 #include "model/tec_grid.h"
+#include "platform/ordered_jobs.h"
 #include "platform/thread_pool.h"
 #include "support/coefficient_fixture.h"
 
@@ -94,7 +100,7 @@ bool SameBits(const std::vector<long double>& a, const std::vector<long double>&
 template <typename Scheduler>
 void BM_GridMap(benchmark::State& state) {
     const int step = static_cast<int>(state.range(1));
-    const orvane::CoefficientSet set = orvane::testing::RandomCoefficients(1);
+    const orvane::CoefficientSet set = orvane::test::RandomCoefficients(1);
     const orvane::TecGridEvaluator grid(set, Axis(90.0f, -static_cast<float>(step), 180 / step + 1),
                                         Axis(-180.0f, static_cast<float>(step), 360 / step + 1), 3,
                                         21, 150.0f, 1);
@@ -183,5 +189,107 @@ void BM_LargeJobs(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_LargeJobs, OurPool)->Apply(ThreadCounts);
 BENCHMARK_TEMPLATE(BM_LargeJobs, Tbb)->Apply(ThreadCounts);
 BENCHMARK_TEMPLATE(BM_LargeJobs, Serial)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- Streamed items in order ---------------------------------------------------------------
+
+// `count` items taken in order, each worked on for `steps` steps and handed on in order, with
+// four items per worker held at once, as the batch holds its pieces.
+struct StreamShape {
+    std::size_t count;
+    std::uint64_t steps;
+};
+
+struct OurStream {
+    static void Run(unsigned workers, const StreamShape& shape, std::vector<std::uint64_t>& out) {
+        std::size_t next = 0;
+        orvane::RunInOrder<std::uint64_t>(
+            workers, std::size_t{4} * workers,
+            [&](std::uint64_t& item) {
+                if (next == shape.count) return false;
+                item = next++;
+                return true;
+            },
+            [&](std::uint64_t& item) { item = Spin(item, shape.steps); },
+            [&](std::uint64_t& item) {
+                out.push_back(item);
+                return true;
+            });
+    }
+};
+
+// The arena is made for each run here: parallel_pipeline's tokens bound the items held at once.
+struct TbbStream {
+    static void Run(unsigned workers, const StreamShape& shape, std::vector<std::uint64_t>& out) {
+        tbb::task_arena arena(static_cast<int>(workers));
+        std::size_t next = 0;
+        arena.execute([&] {
+            tbb::parallel_pipeline(
+                std::size_t{4} * workers,
+                tbb::make_filter<void, std::uint64_t>(
+                    tbb::filter_mode::serial_in_order,
+                    [&](tbb::flow_control& control) -> std::uint64_t {
+                        if (next == shape.count) {
+                            control.stop();
+                            return 0;
+                        }
+                        return next++;
+                    }) &
+                    tbb::make_filter<std::uint64_t, std::uint64_t>(
+                        tbb::filter_mode::parallel,
+                        [&](std::uint64_t item) { return Spin(item, shape.steps); }) &
+                    tbb::make_filter<std::uint64_t, void>(
+                        tbb::filter_mode::serial_in_order,
+                        [&](std::uint64_t item) { out.push_back(item); }));
+        });
+    }
+};
+
+struct SerialStream {
+    static void Run(unsigned /*workers*/, const StreamShape& shape,
+                    std::vector<std::uint64_t>& out) {
+        for (std::size_t i = 0; i < shape.count; ++i) out.push_back(Spin(i, shape.steps));
+    }
+};
+
+// range(0): threads as RunJobs counts them; range(1): the steps of one item.
+template <typename Stream>
+void BM_StreamInOrder(benchmark::State& state) {
+    const unsigned workers = std::is_same_v<Stream, SerialStream>
+                                 ? 1
+                                 : orvane::WorkerCount(static_cast<unsigned>(state.range(0)),
+                                                       std::numeric_limits<std::size_t>::max());
+    const StreamShape shape{20'000, static_cast<std::uint64_t>(state.range(1))};
+    std::vector<std::uint64_t> out, expected;
+    out.reserve(shape.count);
+    SerialStream::Run(1, shape, expected);
+    Stream::Run(workers, shape, out);
+    if (out != expected) {
+        state.SkipWithError("the items differ from the plain loop's, or their order does");
+        return;
+    }
+    for (auto _ : state) {
+        out.clear();
+        Stream::Run(workers, shape, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["workers"] = workers;
+    state.counters["items"] = static_cast<double>(shape.count);
+}
+// Items of about 1 us and about 50 us.
+void StreamArgs(benchmark::internal::Benchmark* bench) {
+    bench->ArgNames({"threads", "steps"});
+    for (int steps : {530, 26'500})
+        for (int threads : {1, 2, 4, 8, 0}) bench->Args({threads, steps});
+    bench->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_TEMPLATE(BM_StreamInOrder, OurStream)->Apply(StreamArgs);
+BENCHMARK_TEMPLATE(BM_StreamInOrder, TbbStream)->Apply(StreamArgs);
+BENCHMARK_TEMPLATE(BM_StreamInOrder, SerialStream)
+    ->ArgNames({"threads", "steps"})
+    ->Args({1, 530})
+    ->Args({1, 26'500})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -2,7 +2,9 @@
 # Builds the optimised build and runs every benchmark program (build/release/bench/*_bench) with
 # repetitions in random interleaving, so that what is compared in one program (old and new, the
 # grid and its x87 bound) takes turns under the same machine load; prints the load average and
-# the medians.
+# the medians. thread_pool_bench (the pool and RunInOrder against oneTBB) is among the programs
+# wherever libtbb-dev is installed, as scripts/install-deps.sh does; docs/architecture.md records
+# its figures.
 #   ORVANE_BENCH_REPETITIONS  repetitions of each benchmark (default 5)
 #   ORVANE_BENCH_FILTER       regular expression of the benchmarks to run (default: all)
 #   ORVANE_BENCH_PROGRAMS     the programs to run, by name (default: all, e.g. "grid_bench";

@@ -16,6 +16,7 @@ packages=(
     librtklib-dev  # tests only: the line-of-sight geometry and IONEX reading are compared with RTKLIB
     gmt  # tests only: the IGRF main field is compared with GMT's mgd77magref
     time  # benchmarks only: the peak memory of bench/batch_threads.sh
+    libtbb-dev  # benchmarks only: the thread pool is measured against oneTBB (bench/thread_pool_bench.cpp)
 )
 
 missing=()

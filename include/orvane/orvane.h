@@ -4,9 +4,10 @@
  *
  * Every function reports a fault as an orvane_status code and fills the caller's orvane_error
  * (when it is not NULL) with the message that the command-line tool `orvane` prints for it. No
- * function writes to stdout or stderr, keeps global state or lets a C++ exception escape. The
- * loaded coefficients and tables are immutable: one object may be used by any number of threads
- * at once.
+ * function writes to stdout or stderr or lets a C++ exception escape, and none keeps state from
+ * one call to the next besides the pool of worker threads (see Threads below), which changes no
+ * result. The loaded coefficients and tables are immutable: one object may be used by any number
+ * of threads at once.
  *
  * Numbers: every floating-point input is rounded to a 32-bit float first, as the window and the
  * command-line tool round their fields. The model computes in x87 80-bit extended precision; a
