@@ -7,8 +7,8 @@
 #include "capi/api_errors.h"
 #include "formats/calendar_date.h"
 #include "formats/iso_time.h"
+#include "formats/model_time.h"
 #include "orvane/orvane.h"
-#include "platform/float_store.h"
 
 namespace orvane::capi {
 
@@ -48,10 +48,11 @@ int orvane_time_inputs(int64_t unix_seconds, int32_t nanoseconds, orvane_time* t
     return Guarded(err, ORVANE_ERROR_INPUT, [&] {
         RequirePointer(time, "time");
         const orvane::formats::UtcTime utc = UtcTimeOf(unix_seconds, nanoseconds);
+        const orvane::formats::ModelTime model = orvane::formats::ModelTimeOf(utc);
         time->year = utc.time.date.year;
-        time->month = utc.time.date.month;
-        time->day = utc.time.date.day;
-        time->ut_h = orvane::StoreSingle(orvane::formats::UtHours(utc));
+        time->month = model.month;
+        time->day = model.day;
+        time->ut_h = model.ut;
     });
 }
 

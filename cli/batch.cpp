@@ -311,7 +311,7 @@ public:
         }
         RowValues values;
         if (layout_.HasTime()) {
-            values.push_back(FloatText(inputs.f107));
+            values.push_back(ShortestFloatText(inputs.f107));
             values.push_back(f107.token);
         }
         values.push_back(FormatResultText(tec, kDecimalSeparator, settings_.digits));

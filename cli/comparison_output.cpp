@@ -7,6 +7,7 @@
 
 #include "cli/value_texts.h"
 #include "formats/csv.h"
+#include "platform/number_format.h"
 
 namespace orvane::cli {
 
@@ -23,11 +24,13 @@ std::string TimeText(const CalendarTime& time) {
     return text;
 }
 
-std::string Fixed(double value, const char* format) {
-    if (std::isnan(value)) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+// A column's value with `decimals` decimals, "-" where there is none.
+std::string Column(double value, int decimals) {
+    return std::isnan(value) ? "-" : FixedText(value, decimals);
+}
+
+std::string SignedColumn(double value, int decimals) {
+    return std::isnan(value) ? "-" : SignedFixedText(value, decimals);
 }
 
 std::string RowName(const StatisticsRow& row) {
@@ -64,9 +67,9 @@ std::string TableLine(const std::string& name, const std::vector<std::string>& c
 
 std::string TextLine(const std::string& name, const TecErrorStatistics& s,
                      const std::string& f107) {
-    return TableLine(name, {std::to_string(s.count), Fixed(s.rms, "%.2f"), Fixed(s.bias, "%+.2f"),
-                            Fixed(s.medianRelativePercent, "%.1f"), Fixed(s.p95Absolute, "%.2f"),
-                            Fixed(s.meanObserved, "%.2f"), f107});
+    return TableLine(name, {std::to_string(s.count), Column(s.rms, 2), SignedColumn(s.bias, 2),
+                            Column(s.medianRelativePercent, 1), Column(s.p95Absolute, 2),
+                            Column(s.meanObserved, 2), f107});
 }
 
 std::string Heading(const ComparisonTable& table, const ComparisonSettings& settings) {
@@ -74,8 +77,8 @@ std::string Heading(const ComparisonTable& table, const ComparisonSettings& sett
         table.file.empty() ? "all " + std::to_string(table.files) + " files" : table.file;
     return what + ": " + std::to_string(table.maps) + (table.maps == 1 ? " map, " : " maps, ") +
            TimeText(table.firstEpoch) + " to " + TimeText(table.lastEpoch) +
-           " UTC, |lat| <= " + FloatText(static_cast<float>(settings.maxLatitude)) + ", model " +
-           settings.coefficientFile + '\n';
+           " UTC, |lat| <= " + ShortestFloatText(static_cast<float>(settings.maxLatitude)) +
+           ", model " + settings.coefficientFile + '\n';
 }
 
 std::string TableText(const ComparisonTable& table, const ComparisonSettings& settings) {
@@ -84,10 +87,11 @@ std::string TableText(const ComparisonTable& table, const ComparisonSettings& se
         TableLine("model - observed", {"nodes", "RMS", "bias", "median", "P95", "mean", "F10.7"});
     text += TableLine("", {"", "TECU", "TECU", "rel. %", "TECU", "obs."});
     for (const StatisticsRow& row : table.rows)
-        text += TextLine(RowName(row), row.statistics,
-                         row.f107 ? (row.f107->VariesWithPlace() ? std::string("by place")
-                                                                 : FloatText(row.f107->value))
-                                  : std::string());
+        text +=
+            TextLine(RowName(row), row.statistics,
+                     row.f107 ? (row.f107->VariesWithPlace() ? std::string("by place")
+                                                             : ShortestFloatText(row.f107->value))
+                              : std::string());
     const TecErrorStatistics& all = table.rows.front().statistics;
     if (all.relativeExcluded > 0)
         text += std::to_string(all.relativeExcluded) +
@@ -106,7 +110,7 @@ std::string KindToken(const F107Choice& choice) {
 
 // The F10.7 of a map; none for an effective F10.7 that differs from node to node.
 std::string F107ValueText(const F107Choice& choice) {
-    return choice.VariesWithPlace() ? std::string() : FloatText(choice.value);
+    return choice.VariesWithPlace() ? std::string() : ShortestFloatText(choice.value);
 }
 
 std::string NumberField(double value, int digits) {
@@ -135,7 +139,7 @@ using json = nlohmann::ordered_json;
 
 // A float input as the number its shortest text says (71.9, not 71.90000153).
 double FloatValue(float value) {
-    return std::stod(FloatText(value));
+    return std::stod(ShortestFloatText(value));
 }
 
 json F107ValueJson(const F107Choice& choice) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/number_format.h"
+
 namespace orvane::cli {
 
 namespace {
@@ -35,9 +37,7 @@ std::string UtLabel(int64_t secondsOfDay) {
 }
 
 std::string BandLabel(int band) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g..%g", LatitudeBandLow(band), LatitudeBandHigh(band));
-    return text;
+    return GeneralText(LatitudeBandLow(band)) + ".." + GeneralText(LatitudeBandHigh(band));
 }
 
 int64_t TimeKey(const formats::CalendarTime& epoch, bool byUt) {

@@ -116,7 +116,7 @@ Curve OverUt(ModelInputs at, const CalendarDate& date, F107Source* effective) {
     curve.f107Column = effective != nullptr;
     for (int quarter = 0; quarter <= 96; ++quarter) {
         at.ut = static_cast<float>(quarter) * 0.25f;
-        CurvePoint point{at.ut, FloatText(at.ut), at, {}, {}, at.f107};
+        CurvePoint point{at.ut, ShortestFloatText(at.ut), at, {}, {}, at.f107};
         if (effective != nullptr) point.f107 = effective->ForTime({at.month, at.day, at.ut, date});
         curve.points.push_back(std::move(point));
     }
@@ -183,7 +183,7 @@ void TakeF107AtThePlaces(Curve& curve, const std::optional<PiercePoint>& pierce)
     for (CurvePoint& point : curve.points) {
         if (!point.f107) continue;
         point.inputs.f107 = point.f107->At(point.inputs.latitude, point.inputs.longitude);
-        point.f107Text = FloatText(point.inputs.f107);
+        point.f107Text = ShortestFloatText(point.inputs.f107);
         point.slantF107 = pierce ? point.f107->At(StoreSingle(pierce->latitudeDeg),
                                                   StoreSingle(pierce->longitudeDeg))
                                  : point.inputs.f107;
@@ -197,18 +197,18 @@ std::string Title(const CurveOptions& options, const ModelInputs& at, const Mode
         quantity + " at " + LatitudeText(at.latitude) + " " + LongitudeText(at.longitude);
     const std::string date = time.date ? time.date->Text() : "";
     if (options.over == "day")
-        return title + ", " + FloatText(time.ut) + " h UT, F10.7 " + f107Text + ", through " +
-               date.substr(0, 4);
+        return title + ", " + ShortestFloatText(time.ut) + " h UT, F10.7 " + f107Text +
+               ", through " + date.substr(0, 4);
     title += " on " + date;
     if (options.over == "ut") return title + ", F10.7 " + f107Text;
-    return title + " at " + FloatText(time.ut) + " h UT";
+    return title + " at " + ShortestFloatText(time.ut) + " h UT";
 }
 
 // The legend of the slant curve: "slant, elevation 20°, azimuth 120°, shell 450 km".
 std::string SightText(const LineOfSight& sight, const ShellModel& shell) {
-    return "slant, elevation " + FloatText(static_cast<float>(sight.elevationDeg)) +
-           "\u00B0, azimuth " + FloatText(static_cast<float>(sight.azimuthDeg)) + "\u00B0, shell " +
-           FloatText(static_cast<float>(shell.shellHeightKm)) + " km" +
+    return "slant, elevation " + ShortestFloatText(static_cast<float>(sight.elevationDeg)) +
+           "\u00B0, azimuth " + ShortestFloatText(static_cast<float>(sight.azimuthDeg)) +
+           "\u00B0, shell " + ShortestFloatText(static_cast<float>(shell.shellHeightKm)) + " km" +
            (shell.mapping == MappingFunction::kModifiedSingleLayer ? " (mslm)" : "");
 }
 
@@ -258,8 +258,8 @@ std::string CsvText(const Curve& curve, const CurveValues& values, long double f
 // The F10.7 levels the coefficients were fitted to, shaded beyond on a curve over F10.7.
 CurveRange FittedF107Span() {
     return {kFittedF107Range.low, kFittedF107Range.high,
-            "beyond the fitted F10.7 range, " + FloatText(kFittedF107Range.low) + " to " +
-                FloatText(kFittedF107Range.high)};
+            "beyond the fitted F10.7 range, " + ShortestFloatText(kFittedF107Range.low) + " to " +
+                ShortestFloatText(kFittedF107Range.high)};
 }
 
 std::vector<double> Plotted(const std::vector<long double>& tec, long double frequency) {

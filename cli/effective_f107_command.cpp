@@ -103,7 +103,7 @@ std::string SetF107Before(std::vector<formats::TimedTecObservation>& observation
         o.f107Before = found->second.value;
     }
     const F107Choice& first = byDate.begin()->second;
-    if (given) return FloatText(first.value) + " (given with --f107)";
+    if (given) return ShortestFloatText(first.value) + " (given with --f107)";
     constexpr std::size_t kNamed = 3;
     std::string text;
     std::size_t named = 0;
@@ -112,7 +112,8 @@ std::string SetF107Before(std::vector<formats::TimedTecObservation>& observation
             text += " and " + std::to_string(byDate.size() - kNamed) + " more days";
             break;
         }
-        text += (named++ == 0 ? "" : ", ") + FloatText(choice.value) + " (" + choice.what + ")";
+        text +=
+            (named++ == 0 ? "" : ", ") + ShortestFloatText(choice.value) + " (" + choice.what + ")";
     }
     return text + " from the F10.7 table " + first.table.string();
 }
@@ -167,7 +168,7 @@ void RunEffective(const EffectiveOptions& options) {
     }
     AtomicOutputFile out("");  // standard output, with write errors reported
     if (options.valueOnly)
-        out.Stream() << FloatText(StoreSingle(result.values.rows.front().f[0])) << '\n';
+        out.Stream() << ShortestFloatText(StoreSingle(result.values.rows.front().f[0])) << '\n';
     else
         out.Stream() << EffectiveF107ReportText({set, result, before, selection.maxLatitude});
     out.Commit();

@@ -1,25 +1,14 @@
 #include "cli/effective_f107_report.h"
 
-#include <cstdio>
-
 #include "cli/value_texts.h"
 #include "platform/float_store.h"
+#include "platform/number_format.h"
 
 namespace orvane::cli {
 
 using formats::EffectiveF107Form;
 
 namespace {
-
-std::string Fixed(double value, const char* format = "%.3f") {
-    char text[40];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::string Signed(double value) {
-    return Fixed(value, "%+.3f");
-}
 
 std::string Count(std::size_t count, const std::string& one, const std::string& many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -33,7 +22,8 @@ std::string PlacesWord(const ObservationSet& inputs) {
 }
 
 std::string Statistics(const TecFitStatistics& statistics) {
-    return "RMS " + Fixed(statistics.rms) + " TECU, bias " + Signed(statistics.bias) + " TECU";
+    return "RMS " + FixedText(statistics.rms, 3) + " TECU, bias " +
+           SignedFixedText(statistics.bias, 3) + " TECU";
 }
 
 std::string ValueLine(const formats::TimedEffectiveF107& result) {
@@ -41,7 +31,7 @@ std::string ValueLine(const formats::TimedEffectiveF107& result) {
     switch (values.form) {
         case EffectiveF107Form::kSingle:
             return "effective F10.7, single form: " +
-                   FloatText(StoreSingle(values.rows.front().f[0]));
+                   ShortestFloatText(StoreSingle(values.rows.front().f[0]));
         case EffectiveF107Form::kPerMap:
             return "effective F10.7, per-map form: " +
                    Count(values.rows.size(), "value", "values") + " (table below)";
@@ -66,7 +56,7 @@ std::string Sources(const ObservationSet& inputs) {
 std::string LeftOut(const EffectiveF107Report& report) {
     const ObservationSet& inputs = report.inputs;
     std::string text = "left out: " + std::to_string(inputs.poleward) + " beyond |lat| " +
-                       Fixed(report.maxLatitude, "%g") + ", " + std::to_string(inputs.missing) +
+                       GeneralText(report.maxLatitude) + ", " + std::to_string(inputs.missing) +
                        " without a value, " + std::to_string(inputs.outside) +
                        " maps or rows outside --from/--to, " +
                        std::to_string(report.result.fit.dropped) +
@@ -82,9 +72,10 @@ std::string GroupTable(const formats::TimedEffectiveF107& result, const std::str
         const TecFitStatistics& before = result.fit.groupsBefore[g];
         const TecFitStatistics& after = result.fit.groupsAfter[g];
         text += row.validFrom.Text() + ',' + row.validTo.Text() + ',' +
-                FloatText(StoreSingle(row.f[0])) + ',' + std::to_string(after.points) + ',' +
-                std::to_string(result.groupPlaces[g]) + ',' + Fixed(before.rms) + ',' +
-                Signed(before.bias) + ',' + Fixed(after.rms) + ',' + Signed(after.bias) + '\n';
+                ShortestFloatText(StoreSingle(row.f[0])) + ',' + std::to_string(after.points) +
+                ',' + std::to_string(result.groupPlaces[g]) + ',' + FixedText(before.rms, 3) + ',' +
+                SignedFixedText(before.bias, 3) + ',' + FixedText(after.rms, 3) + ',' +
+                SignedFixedText(after.bias, 3) + '\n';
     }
     return text;
 }
@@ -104,10 +95,9 @@ std::string EffectiveF107ReportText(const EffectiveF107Report& report) {
     text += "after:  " + Statistics(result.fit.after) + '\n';
     if (result.values.form == EffectiveF107Form::kLatitude) {
         const F107Span& span = result.fit.observed;
-        text += "F10.7 from " + Fixed(span.f107Low, "%.1f") + " to " +
-                Fixed(span.f107High, "%.1f") + " over " +
-                std::string(LatitudeBasisName(result.values.basis)) + " " +
-                Fixed(span.basisLow, "%.4g") + " to " + Fixed(span.basisHigh, "%.4g") +
+        text += "F10.7 from " + FixedText(span.f107Low, 1) + " to " + FixedText(span.f107High, 1) +
+                " over " + std::string(LatitudeBasisName(result.values.basis)) + " " +
+                GeneralText(span.basisLow, 4) + " to " + GeneralText(span.basisHigh, 4) +
                 " of the observations; beyond them the value at the nearer end is used\n";
     }
     if (result.values.form == EffectiveF107Form::kPerMap) text += GroupTable(result, places);

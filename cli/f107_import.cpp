@@ -52,8 +52,8 @@ std::string DifferencesText(std::vector<F107Difference> differences) {
     std::string text;
     for (std::size_t i = 0; i < std::min(differences.size(), kDifferencesShown); ++i) {
         const F107Difference& d = differences[i];
-        text += (i == 0 ? "" : ", ") + d.date.Text() + " (" + FloatText(d.kept) + " kept, " +
-                FloatText(d.offered) + " in the file)";
+        text += (i == 0 ? "" : ", ") + d.date.Text() + " (" + ShortestFloatText(d.kept) +
+                " kept, " + ShortestFloatText(d.offered) + " in the file)";
     }
     if (differences.size() > kDifferencesShown)
         text += " and " + std::to_string(differences.size() - kDifferencesShown) + " more";
@@ -72,7 +72,7 @@ void Report(std::ostream& out, const std::string& file, const std::filesystem::p
     out << "Days both held: " << report.overlapDays;
     if (!report.differences.empty()) {
         out << "; " << report.differences.size() << " of them differ by more than "
-            << FloatText(formats::kF107SameValue)
+            << ShortestFloatText(formats::kF107SameValue)
             << " sfu and keep the table's value (flare days and corrections): "
             << DifferencesText(report.differences);
     }

@@ -156,9 +156,9 @@ F107Choice F107Source::EffectiveAt(const ModelTime& time, const CalendarDate& da
              ? formats::EffectiveF107FormulaText(values, lookup.row) + " "
              : std::string()) +
         "of " + values.Named() + " for " + span + " (" + form + " form" +
-        (lookup.persisted
-             ? ", persisted " + FloatText(StoreSingle(lookup.hoursAfterEnd)) + " h after its end"
-             : std::string()) +
+        (lookup.persisted ? ", persisted " + ShortestFloatText(StoreSingle(lookup.hoursAfterEnd)) +
+                                " h after its end"
+                          : std::string()) +
         ")";
     choice.kindName = lookup.persisted ? "effective, persisted" : "effective";
     choice.token = lookup.persisted ? "effective-persisted" : "effective";
@@ -227,14 +227,14 @@ float F107Choice::At(float latitude, float longitude) const {
 std::string F107Note(const F107Choice& choice) {
     if (choice.VariesWithPlace()) return "F10.7 at each place: " + choice.what;
     if (choice.effective) return F107Note(choice, choice.value);
-    return "F10.7 " + FloatText(choice.value) + ", " + choice.what + " (F10.7 table " +
+    return "F10.7 " + ShortestFloatText(choice.value) + ", " + choice.what + " (F10.7 table " +
            choice.table.string() + ")";
 }
 
 std::string F107Note(const F107Choice& choice, float used) {
     if (!choice.effective) return F107Note(choice);
-    return "F10.7 " + FloatText(used) + (choice.VariesWithPlace() ? " at this place" : "") + ", " +
-           choice.what;
+    return "F10.7 " + ShortestFloatText(used) + (choice.VariesWithPlace() ? " at this place" : "") +
+           ", " + choice.what;
 }
 
 std::string F107TitleText(const F107Choice& choice) {
@@ -242,8 +242,8 @@ std::string F107TitleText(const F107Choice& choice) {
         return choice.kindName + ", " +
                formats::EffectiveF107FormulaText(*choice.effective->values,
                                                  choice.effective->lookup.row);
-    if (choice.Described()) return FloatText(choice.value) + " (" + choice.kindName + ")";
-    return FloatText(choice.value);
+    if (choice.Described()) return ShortestFloatText(choice.value) + " (" + choice.kindName + ")";
+    return ShortestFloatText(choice.value);
 }
 
 }  // namespace orvane::cli

@@ -1,9 +1,8 @@
 #include "cli/horizon.h"
 
-#include <cstdio>
-
 #include "cli/errors.h"
 #include "cli/number_options.h"
+#include "platform/number_format.h"
 
 namespace orvane::cli {
 
@@ -11,9 +10,7 @@ namespace {
 
 // An elevation as a user reads it: enough digits to tell it from the limit.
 std::string ElevationText(double degrees) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", degrees);
-    return text;
+    return GeneralText(degrees);
 }
 
 }  // namespace

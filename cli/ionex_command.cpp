@@ -144,7 +144,7 @@ std::vector<std::string> WrappedComment(const std::string& text) {
 // from a file of effective F10.7, which the COMMENT lines give.
 std::string F107Description(const F107Choice& map) {
     if (map.effective) return "effective (see COMMENT)";
-    return FloatText(map.value);
+    return ShortestFloatText(map.value);
 }
 
 // The instant that map `map` of `date` stands for: UT map * interval of the day, and the last
@@ -167,9 +167,9 @@ std::vector<std::string> F107Comments(const std::vector<F107Choice>& maps, int i
     const F107Choice& first = maps.front();
     if (!first.effective) {
         if (!first.fromTable) return lines;
-        add("F10.7 " + FloatText(first.value) + ": " + first.what + " (table)");
+        add("F10.7 " + ShortestFloatText(first.value) + ": " + first.what + " (table)");
         const F107Choice& last = maps.back();
-        add("Map 24:00 UT (00:00 of the next day): F10.7 " + FloatText(last.value) + ": " +
+        add("Map 24:00 UT (00:00 of the next day): F10.7 " + ShortestFloatText(last.value) + ": " +
             last.what + " (table)");
         return lines;
     }

@@ -45,10 +45,11 @@ std::vector<std::size_t> RowsOf(const IonexFile& file, const IonexSelection& sel
     std::vector<std::size_t> rows = SelectedRows(file, selection);
     if (rows.empty())
         throw UsageError("IONEX file '" + file.name + "' has no latitude within +-" +
-                         FloatText(static_cast<float>(selection.maxLatitude)) +
+                         ShortestFloatText(static_cast<float>(selection.maxLatitude)) +
                          " degrees (its rows run from " +
-                         FloatText(static_cast<float>(file.header.latitude.first)) + " to " +
-                         FloatText(static_cast<float>(file.header.latitude.last)) + ")");
+                         ShortestFloatText(static_cast<float>(file.header.latitude.first)) +
+                         " to " + ShortestFloatText(static_cast<float>(file.header.latitude.last)) +
+                         ")");
     return rows;
 }
 

@@ -80,7 +80,7 @@ void WriteMapCsv(std::ostream& out, const std::vector<float>& latitudes,
                  const char* column, unsigned threads, int digits) {
     out << "lat,lon," << column << '\n';
     std::vector<std::string> longitudeTexts;
-    for (const float lon : longitudes) longitudeTexts.push_back(',' + FloatText(lon) + ',');
+    for (const float lon : longitudes) longitudeTexts.push_back(',' + ShortestFloatText(lon) + ',');
     struct Row {
         std::size_t index = 0;
         std::string text;
@@ -94,7 +94,7 @@ void WriteMapCsv(std::ostream& out, const std::vector<float>& latitudes,
             return nextRow++ < latitudes.size();
         },
         [&](Row& row) {
-            const std::string latText = FloatText(latitudes[row.index]);
+            const std::string latText = ShortestFloatText(latitudes[row.index]);
             std::size_t i = row.index * longitudeTexts.size();
             for (const std::string& lonText : longitudeTexts) {
                 row.text += latText;
@@ -112,8 +112,8 @@ void WriteMapCsv(std::ostream& out, const std::vector<float>& latitudes,
 // What the second map of a difference is: "0 h UT", "F10.7 70" or both.
 std::string MinusText(float ut, float f107, const MapOptions& options) {
     std::string text;
-    if (options.minusUt) text = FloatText(ut) + " h UT";
-    if (options.minusF107) text += (text.empty() ? "F10.7 " : ", F10.7 ") + FloatText(f107);
+    if (options.minusUt) text = ShortestFloatText(ut) + " h UT";
+    if (options.minusF107) text += (text.empty() ? "F10.7 " : ", F10.7 ") + ShortestFloatText(f107);
     return text;
 }
 

@@ -25,7 +25,7 @@ std::optional<double> BoundOption(const char* option, const std::optional<std::s
 }
 
 std::string BoundText(double value) {
-    return FloatText(static_cast<float>(value));
+    return ShortestFloatText(static_cast<float>(value));
 }
 
 void CheckTecRange(std::optional<double> low, std::optional<double> high) {
@@ -127,7 +127,8 @@ void ApplyMapPictureOptions(const MapPictureOptionTexts& texts, const std::strin
 }
 
 std::string MapTitle(const formats::CalendarDate& date, float ut, const F107Choice& f107) {
-    return "TEC on " + date.Text() + " at " + FloatText(ut) + " h UT, F10.7 " + F107TitleText(f107);
+    return "TEC on " + date.Text() + " at " + ShortestFloatText(ut) + " h UT, F10.7 " +
+           F107TitleText(f107);
 }
 
 }  // namespace orvane::cli

@@ -4,7 +4,6 @@
 #include "cli/input_fields.h"
 #include "cli/number_options.h"
 #include "platform/exceptions.h"
-#include "platform/float_store.h"
 
 namespace orvane::cli {
 
@@ -49,15 +48,6 @@ ModelTime FromDateAndUt(std::string_view dateText, std::string_view utText) {
 }
 
 }  // namespace
-
-ModelTime ModelTimeOf(const UtcTime& utc) {
-    ModelTime time;
-    time.ut = StoreSingle(formats::UtHours(utc));
-    time.month = utc.time.date.month;
-    time.day = utc.time.date.day;
-    time.date = utc.time.date;
-    return time;
-}
 
 void AddTimeOptions(CLI::App& command, TimeOptionTexts& texts, TimeOptionSet set) {
     command

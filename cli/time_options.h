@@ -10,20 +10,12 @@
 
 #include "formats/calendar_date.h"
 #include "formats/iso_time.h"
+#include "formats/model_time.h"
 
 namespace orvane::cli {
 
-// The model's time inputs and, when the inputs name a year, the date in UTC.
-struct ModelTime {
-    int32_t month = 1;
-    int32_t day = 1;
-    float ut = 0;
-    std::optional<formats::CalendarDate> date;
-};
-
-// The month, day and UT of a moment: UT = hour + minute / 60 + second / 3600 in extended
-// precision, rounded to a float as the window's UT field is.
-ModelTime ModelTimeOf(const formats::UtcTime& time);
+using formats::ModelTime;
+using formats::ModelTimeOf;
 
 struct TimeOptionTexts {
     std::optional<std::string> time, date, ut, month, day;

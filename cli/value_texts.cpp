@@ -11,22 +11,18 @@ namespace {
 
 std::string Hemisphere(float degrees, const char* positive, const char* negative) {
     if (degrees == 0.0f) return "0\u00B0";
-    return FloatText(std::fabs(degrees)) + "\u00B0" + (degrees > 0 ? positive : negative);
+    return ShortestFloatText(std::fabs(degrees)) + "\u00B0" + (degrees > 0 ? positive : negative);
 }
 
 }  // namespace
-
-std::string FloatText(float value) {
-    return ShortestFloatText(value);
-}
 
 std::string TecText(long double tec, int digits) {
     return FormatResultText(tec, '.', digits);
 }
 
 std::string FittedF107RangeText() {
-    return "fitted for " + FloatText(kFittedF107Range.low) + " to " +
-           FloatText(kFittedF107Range.high);
+    return "fitted for " + ShortestFloatText(kFittedF107Range.low) + " to " +
+           ShortestFloatText(kFittedF107Range.high);
 }
 
 std::string LatitudeText(float degrees) {

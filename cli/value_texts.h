@@ -7,9 +7,6 @@
 
 namespace orvane::cli {
 
-// The shortest text that reads back as the same float ("87.5", "-180", "0.1").
-std::string FloatText(float value);
-
 // TEC in TECU as the window shows it: 15 significant digits (or `digits`, 1 to 17), "." as
 // separator.
 std::string TecText(long double tec, int digits = kResultTextDigits);

@@ -9,24 +9,20 @@
 #include "fit/alternating_fit.h"
 #include "fit/floor.h"
 #include "model/tec_model.h"
+#include "platform/number_format.h"
 
 namespace orvane::fit {
 
 namespace {
 
-std::string Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 std::string F2(double v) {
-    return Format("%.2f", v);
+    return FixedText(v, 2);
 }
 std::string F3(double v) {
-    return Format("%.3f", v);
+    return FixedText(v, 3);
 }
 std::string F4(double v) {
-    return Format("%.4f", v);
+    return FixedText(v, 4);
 }
 
 struct PointInfo {
@@ -150,9 +146,7 @@ std::vector<Group> Months(const ReferenceGrid& grid) {
 std::vector<Group> Fluxes(const ReferenceGrid& grid) {
     std::vector<Group> groups;
     for (float f : grid.fluxes) {
-        char label[32];
-        std::snprintf(label, sizeof label, "%g", static_cast<double>(f));
-        groups.push_back({label, [f](const PointInfo& p) { return p.flux == f; }});
+        groups.push_back({GeneralText(f), [f](const PointInfo& p) { return p.flux == f; }});
     }
     return groups;
 }
@@ -192,7 +186,7 @@ std::string ZeroText(const FitRunResult& r) {
            " of the " + std::to_string(r.grid.Size()) + " points (" + share(zeros, r.grid.Size()) +
            " %) get 0 TECU (relative error 100 %); of those, " + share(atNight, zeros) +
            " % are at night, " + share(atLowestFlux, zeros) + " % at F10.7 " +
-           Format("%g", static_cast<double>(r.grid.fluxes.front())) + ", and IRI's mean there is " +
+           GeneralText(static_cast<double>(r.grid.fluxes.front())) + ", and IRI's mean there is " +
            F2(zeros == 0 ? 0 : reference / static_cast<double>(zeros)) + " TECU.";
 }
 
@@ -208,8 +202,8 @@ std::string EmphasisText(const AlternatingOptions& fit) {
            "(1 + lambda) with g = (min(1, c / TEC))^2 (tau^2 / (r^2 + tau^2))^2, r = |ORVANE - "
            "IRI| / "
            "max(TEC, c), lambda = " +
-           Format("%g", e.strength) + ", tau = " + Format("%g", e.width) +
-           ", c = " + Format("%g", e.floorTec) +
+           GeneralText(e.strength) + ", tau = " + GeneralText(e.width) +
+           ", c = " + GeneralText(e.floorTec) +
            " TECU. This mixes into the squared error in TECU a "
            "Geman-McClure term in the relative error, which favours low TEC and points within "
            "about tau of "
@@ -234,7 +228,7 @@ std::string LevelTable(const FitRunResult& r, const FitRunOptions& o) {
     }
     text += "| F10.7 | share of the days (%) | weight of a point |\n|---:|---:|---:|\n";
     for (std::size_t f = 0; f < r.grid.fluxes.size(); ++f)
-        text += "| " + Format("%g", static_cast<double>(r.grid.fluxes[f])) + " | " +
+        text += "| " + GeneralText(static_cast<double>(r.grid.fluxes[f])) + " | " +
                 F2(100 * r.levelShares[f]) + " | " + F3(r.levelWeights[f]) + " |\n";
     return text + "\n";
 }
@@ -247,8 +241,8 @@ std::string FloorText(const FitRunResult& r, const FitRunOptions& o) {
         text += "The fit keeps the model at or above " + F2(o.floor) +
                 " TECU for every latitude, longitude, "
                 "UT and date and every F10.7 from " +
-                Format("%g", static_cast<double>(kFloorLowestFlux)) + " to " +
-                Format("%g", static_cast<double>(kFloorHighestFlux)) +
+                GeneralText(static_cast<double>(kFloorLowestFlux)) + " to " +
+                GeneralText(static_cast<double>(kFloorHighestFlux)) +
                 ". Within each cell of the tables' nodes "
                 "the term sum is linear in each input's fraction and in F10.7, so its smallest "
                 "value lies at a "
@@ -260,10 +254,10 @@ std::string FloorText(const FitRunResult& r, const FitRunOptions& o) {
                 F2(o.floor + o.floorMargin) +
                 " TECU): a penalty on values "
                 "below it, in the same majorise-minimise steps as the clamp, with weight " +
-                Format("%g", o.floorWeight) +
+                GeneralText(o.floorWeight) +
                 " (as that of a mean level). It is an augmented Lagrangian: the "
                 "threshold of each point's penalty rises by " +
-                Format("%g", o.fit.floorStep) +
+                GeneralText(o.fit.floorStep) +
                 " times what the model lacks at every refresh and falls where the model is above "
                 "it, so the constraint is met without a weight large "
                 "enough to hold "
@@ -281,12 +275,12 @@ std::string FloorText(const FitRunResult& r, const FitRunOptions& o) {
                           "by 5, UT 0 to 24 h by 0.5 h, every third day of the year and 29 "
                           "February, F10.7 60 and 300"
                         : "") +
-        "). Smallest TEC: **" + Format("%.4f", scan.minimum) + " TECU** (at the corners " +
-        Format("%.4f", scan.cornerMinimum) + " TECU), first at latitude " +
-        Format("%g", static_cast<double>(at.latitude)) + ", longitude " +
-        Format("%g", static_cast<double>(at.longitude)) + ", UT " +
-        Format("%g", static_cast<double>(at.ut)) + " h, " + std::to_string(at.month) + "-" +
-        std::to_string(at.day) + ", F10.7 " + Format("%g", static_cast<double>(at.f107)) + ".\n\n";
+        "). Smallest TEC: **" + FixedText(scan.minimum, 4) + " TECU** (at the corners " +
+        FixedText(scan.cornerMinimum, 4) + " TECU), first at latitude " +
+        GeneralText(static_cast<double>(at.latitude)) + ", longitude " +
+        GeneralText(static_cast<double>(at.longitude)) + ", UT " +
+        GeneralText(static_cast<double>(at.ut)) + " h, " + std::to_string(at.month) + "-" +
+        std::to_string(at.day) + ", F10.7 " + GeneralText(static_cast<double>(at.f107)) + ".\n\n";
     return text;
 }
 
@@ -336,7 +330,7 @@ std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
             "negative becomes that sum, which bounds the clamped error from above and so never "
             "raises it. "
             "A ridge term "
-         << Format("%.3g", r.ridge)
+         << GeneralText(r.ridge, 3)
          << " x (sum of squared table entries, in units where the product of the five profiles is "
             "TECU) "
             "keeps terms from growing large and cancelling. The periodic end nodes are tied (UT "
@@ -363,14 +357,14 @@ std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
          << F4(r.recoveredFittedRms) << " |\n"
          << "| written file through `EvaluateTec` | " << F4(r.fitted.rms) << " |\n\n"
          << "Quantisation cost (file through `EvaluateTec` minus real-valued tables, fitted RMS): "
-         << Format("%.5f", r.fitted.rms - r.realFittedRms)
+         << FixedText(r.fitted.rms - r.realFittedRms, 5)
          << " TECU. Real-valued held-out RMS: " << F4(r.realHeldOutRms) << " TECU.\n\n"
          << "Before rounding, the scale freedom is used so that within every term the five "
             "profiles have the "
             "same largest value, and then one scale per table gives every table the same largest "
             "integer "
             "(TecScale = "
-         << Format("%.9g", TecScale) << " fixed). Largest |value| per table:";
+         << GeneralText(TecScale, 9) << " fixed). Largest |value| per table:";
     for (std::size_t t = 0; t < kTableCount; ++t)
         text << " " << TableName(kTables[t]) << " " << r.largestInteger[t]
              << (t + 1 < kTableCount ? "," : ".");
@@ -384,7 +378,7 @@ std::string FitReportText(const FitRunResult& r, const FitRunOptions& o) {
          << Breakdown(r, "local time", LocalTimes()) << Breakdown(r, "day and night", DayAndNight())
          << Breakdown(r, "month", Months(r.grid)) << Breakdown(r, "F10.7", Fluxes(r.grid))
          << "## Run\n\n"
-         << Format("%.1f", r.seconds) << " s on " << o.fit.threads << " thread(s).\n";
+         << FixedText(r.seconds, 1) << " s on " << o.fit.threads << " thread(s).\n";
     return text.str();
 }
 

@@ -13,6 +13,7 @@
 #include "formats/gzip_input.h"
 #include "model/tec_model.h"
 #include "platform/exceptions.h"
+#include "platform/number_text.h"
 
 namespace orvane::fit {
 
@@ -31,13 +32,6 @@ struct Row {
 
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
-}
-
-template <typename Number>
-std::string NumberText(Number value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 // The reference file's records, read through the formats library (plain or gzip-compressed),
@@ -167,9 +161,9 @@ std::size_t PositionOf(const std::vector<Value>& axis, const Value& value) {
 }
 
 std::string PointText(float lat, float lon, float ut, MonthDay date, float flux) {
-    return "lat " + NumberText(lat) + ", lon " + NumberText(lon) + ", ut " + NumberText(ut) +
-           ", month " + std::to_string(date.month) + ", day " + std::to_string(date.day) +
-           ", f107 " + NumberText(flux);
+    return "lat " + ShortestFloatText(lat) + ", lon " + ShortestFloatText(lon) + ", ut " +
+           ShortestFloatText(ut) + ", month " + std::to_string(date.month) + ", day " +
+           std::to_string(date.day) + ", f107 " + ShortestFloatText(flux);
 }
 
 ReferenceGrid ArrangeAsTensor(const std::string& fileName, const std::vector<Row>& rows) {

@@ -11,6 +11,7 @@
 #include "model/effective_f107.h"
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
+#include "platform/number_format.h"
 #include "platform/number_text.h"
 
 namespace orvane::formats {
@@ -21,19 +22,14 @@ constexpr const char* kHeader =
     "form,valid_from,valid_to,f0,f1,f2,basis,basis_low,basis_high,points,places,rms_before,"
     "bias_before,rms_after,bias_after";
 
-std::string Number(double value, const char* format = "%.6g") {
-    char text[40];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
+// Seventeen digits: the value reads back as the same double.
 std::string ExactNumber(double value) {
-    return Number(value, "%.17g");
+    return GeneralText(value, 17);
 }
 
 std::string RangeReason() {
-    return "outside " + Number(kLowestEffectiveF107) + " to " + Number(kHighestEffectiveF107) +
-           ", the range over which the model is kept positive";
+    return "outside " + GeneralText(kLowestEffectiveF107) + " to " +
+           GeneralText(kHighestEffectiveF107) + ", the range over which the model is kept positive";
 }
 
 std::string IsoText(const CalendarTime& time) {
@@ -62,15 +58,15 @@ void CheckRowValues(const EffectiveF107Values& values, std::size_t i) {
         if (row.f[1] != 0.0 || row.f[2] != 0.0)
             throw Exception(where + ": f1 and f2 belong to the latitude form only");
         if (!(row.f[0] >= kLowestEffectiveF107 && row.f[0] <= kHighestEffectiveF107))
-            throw Exception(where + ": F10.7 " + Number(row.f[0]) + " is " + RangeReason());
+            throw Exception(where + ": F10.7 " + GeneralText(row.f[0]) + " is " + RangeReason());
         return;
     }
     const F107Span span = LatitudeF107Span(row.f, values.basisLow, values.basisHigh);
     if (!(span.f107Low >= kLowestEffectiveF107 && span.f107High <= kHighestEffectiveF107)) {
-        throw Exception(where + ": the latitude form's F10.7 runs from " + Number(span.f107Low) +
-                        " to " + Number(span.f107High) + " over " +
+        throw Exception(where + ": the latitude form's F10.7 runs from " +
+                        GeneralText(span.f107Low) + " to " + GeneralText(span.f107High) + " over " +
                         std::string(LatitudeBasisName(values.basis)) + " " +
-                        Number(values.basisLow) + " to " + Number(values.basisHigh) +
+                        GeneralText(values.basisLow) + " to " + GeneralText(values.basisHigh) +
                         ", which is " + RangeReason());
     }
 }
@@ -82,9 +78,9 @@ void CheckBasisRange(const EffectiveF107Values& values) {
     CheckFinite(values.basisHigh, values.Named() + ": basis_high");
     if (!(values.basisLow >= globe.low && values.basisHigh <= globe.high &&
           values.basisLow <= values.basisHigh)) {
-        throw Exception(values.Named() + ": the basis range " + Number(values.basisLow) + " to " +
-                        Number(values.basisHigh) + " is not a range within " + Number(globe.low) +
-                        " to " + Number(globe.high) + " of " +
+        throw Exception(values.Named() + ": the basis range " + GeneralText(values.basisLow) +
+                        " to " + GeneralText(values.basisHigh) + " is not a range within " +
+                        GeneralText(globe.low) + " to " + GeneralText(globe.high) + " of " +
                         std::string(LatitudeBasisName(values.basis)));
     }
 }
@@ -327,8 +323,8 @@ std::string EffectiveF107ValuesText(const EffectiveF107Values& values) {
         if (row.figures) {
             const EffectiveF107RowFigures& f = *row.figures;
             text += ',' + std::to_string(f.points) + ',' + std::to_string(f.places) + ',' +
-                    Number(f.rmsBefore, "%.4f") + ',' + Number(f.biasBefore, "%.4f") + ',' +
-                    Number(f.rmsAfter, "%.4f") + ',' + Number(f.biasAfter, "%.4f");
+                    FixedText(f.rmsBefore, 4) + ',' + FixedText(f.biasBefore, 4) + ',' +
+                    FixedText(f.rmsAfter, 4) + ',' + FixedText(f.biasAfter, 4);
         } else {
             text += ",,,,,,";
         }
@@ -422,9 +418,9 @@ std::string EffectiveF107FormulaText(const EffectiveF107Values& values, std::siz
     if (!VariesWithPlace(values)) return ShortestFloatText(StoreSingle(f[0]));
     const std::string x(LatitudeBasisName(values.basis));
     auto term = [](double value) {
-        return (value < 0 ? " - " : " + ") + Number(std::fabs(value), "%.6g");
+        return (value < 0 ? " - " : " + ") + GeneralText(std::fabs(value), 6);
     };
-    return Number(f[0], "%.6g") + term(f[1]) + " " + x + term(f[2]) + " " + x + "^2";
+    return GeneralText(f[0], 6) + term(f[1]) + " " + x + term(f[2]) + " " + x + "^2";
 }
 
 }  // namespace orvane::formats

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "platform/exceptions.h"
+#include "platform/number_format.h"
 
 namespace orvane::formats {
 
@@ -89,17 +89,13 @@ long double EpochSeconds(const IonexMap& map) {
 }
 
 std::string Degrees(double value) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
+    return GeneralText(value);
 }
 
 std::string MomentText(const UtcTime& time) {
     std::string text = time.time.Text();
     if (time.secondFraction > 0) {
-        char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "%.6Lf", time.secondFraction);
-        text += std::string(buffer).substr(1);
+        text += FixedText(time.secondFraction, 6).substr(1);
     }
     return text;
 }

@@ -3,12 +3,12 @@
 // January case of the season axis.
 #include "model/grid_position.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
+#include "platform/number_text.h"
 
 namespace orvane {
 
@@ -30,12 +30,6 @@ constexpr float kLongitudeBelow = 540.0f;
 constexpr float kUtAbove = -25.0f;
 constexpr float kUtAtMost = 25.0f;
 
-std::string FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 [[noreturn]] void RejectInput(const std::string& name, const std::string& value,
                               const std::string& range) {
     throw Exception(name + " " + value + " is outside the range the model covers (" + range + ")");
@@ -43,11 +37,12 @@ std::string FloatText(float value) {
 
 void CheckInputs(const ModelInputs& in) {
     if (!(in.longitude > kLongitudeAbove && in.longitude < kLongitudeBelow)) {
-        RejectInput("Longitude", FloatText(in.longitude),
+        RejectInput("Longitude", ShortestFloatText(in.longitude),
                     "greater than -210 and less than 540 degrees");
     }
     if (!(in.ut > kUtAbove && in.ut <= kUtAtMost)) {
-        RejectInput("Universal time", FloatText(in.ut), "greater than -25 and at most 25 hours");
+        RejectInput("Universal time", ShortestFloatText(in.ut),
+                    "greater than -25 and at most 25 hours");
     }
     const bool beforeMidMonth = in.day <= 14;
     if (!((in.month >= 1 && in.month <= 12) || (in.month == 13 && beforeMidMonth))) {
@@ -55,9 +50,9 @@ void CheckInputs(const ModelInputs& in) {
                     "1 to 12, and 13 only with a day of 14 or less");
     }
     if (!std::isfinite(in.latitude))
-        throw Exception("Latitude " + FloatText(in.latitude) + " is not a number");
+        throw Exception("Latitude " + ShortestFloatText(in.latitude) + " is not a number");
     if (!std::isfinite(in.f107))
-        throw Exception("F10.7 " + FloatText(in.f107) + " is not a number");
+        throw Exception("F10.7 " + ShortestFloatText(in.f107) + " is not a number");
 }
 
 // Truncation toward zero to a 32-bit integer; callers have bounded the value first.

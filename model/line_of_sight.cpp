@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <sstream>
 #include <string>
 
 #include "platform/exceptions.h"
+#include "platform/number_format.h"
 
 namespace orvane {
 
@@ -35,11 +35,9 @@ double Degrees(double radians) {
     return radians / kRadiansPerDegree;
 }
 
+// Seventeen digits: the value as given, told apart from every other double.
 std::string NumberText(double value) {
-    std::ostringstream text;
-    text.precision(17);
-    text << value;
-    return text.str();
+    return GeneralText(value, 17);
 }
 
 void RequireFinite(const char* name, double value) {

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    libcli11-dev libeigen3-dev zlib1g-dev nlohmann-json3-dev
+    libcli11-dev libeigen3-dev zlib1g-dev nlohmann-json3-dev libfmt-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
     clang clang-format libclang-rt-14-dev locales
     xvfb xauth xdotool openbox xclip x11-utils fonts-urw-base35 desktop-file-utils

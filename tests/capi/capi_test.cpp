@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "cli/group_delay.h"
-#include "cli/time_options.h"
 #include "formats/f107_table.h"
 #include "formats/iso_time.h"
+#include "formats/model_time.h"
 #include "model/coefficients.h"
 #include "model/line_of_sight.h"
 #include "model/slant_tec.h"
@@ -599,7 +599,7 @@ TEST(CLibraryTimes, PosixSecondsGiveTheInputsOfTheToolsIsoTimes) {
         {"9999-12-31T23:59:59Z", 253402300799, 0},
     };
     for (const auto& k : cases) {
-        const cli::ModelTime expected = cli::ModelTimeOf(*formats::ParseIsoTime(k.iso));
+        const formats::ModelTime expected = formats::ModelTimeOf(*formats::ParseIsoTime(k.iso));
         orvane_time time{};
         orvane_error err;
         ASSERT_EQ(orvane_time_inputs(k.seconds, k.nanoseconds, &time, &err), ORVANE_OK)
@@ -653,9 +653,9 @@ TEST(CLibraryTimes, TextsAreReadAsTheToolsTimeColumnToTheNearestNanosecond) {
         orvane_error err;
         EXPECT_EQ(orvane_parse_time(text, &seconds, &nanoseconds, &err), ORVANE_ERROR_INPUT)
             << text;
-        EXPECT_THAT([&] { cli::ReadTimeField(text); },
-                    testing::ThrowsMessage<Exception>(testing::StrEq(err.message)))
-            << text;
+        // The tool's `time` field refuses the same texts with this message.
+        EXPECT_FALSE(formats::ParseIsoTime(formats::WithoutBlanks(text))) << text;
+        EXPECT_EQ(err.message, formats::NotAnIsoTimeMessage("time", text)) << text;
     }
     int64_t seconds = 0;
     int32_t nanoseconds = 0;
