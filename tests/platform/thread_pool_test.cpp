@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -37,6 +38,29 @@ TEST(ThreadPool, RethrowsTheErrorOfTheLowestFailedJobAfterAllThreadsStop) {
         EXPECT_STREQ(error.what(), "job 3");
     }
     EXPECT_EQ(running, 0);
+}
+
+// The error rethrown is the lowest job's whichever failed first in time: job 3 throws only once
+// job 40 has thrown (or after a second, should the pool run the jobs on fewer threads).
+TEST(ThreadPool, RethrowsTheLowestFailedJobEvenWhenAHigherOneFailedFirst) {
+    std::atomic<bool> highFailed{false};
+    try {
+        RunJobs(64, 8, [&](std::size_t job) {
+            if (job == 40) {
+                highFailed = true;
+                throw std::runtime_error("job 40");
+            }
+            if (job != 3) return;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (!highFailed && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            throw std::runtime_error("job 3");
+        });
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "job 3");
+    }
+    EXPECT_TRUE(highFailed) << "job 40 never ran beside job 3";
 }
 
 // A job that runs a loop of its own (the fitter's starts evaluating grids) must not wait for
