@@ -294,16 +294,18 @@ TEST(CsvSplitter, ALineEndCutByTheBlockIsOneLineEnd) {
             CsvReader reader(in);
             ReadRecords(reader, whole);
         }
-        std::size_t pieces = 0;
-        {
+        // One or two records a piece, so that a line end counted twice shows in the lines of
+        // the next piece, or as a blank record of its own.
+        for (const std::size_t maxRecords : {1u, 2u}) {
+            std::size_t pieces = 0;
             std::istringstream in(input);
-            EXPECT_EQ(ReadInPieces(in, 1000, 1 << 20, pieces), whole)
-                << input.size() << " bytes in 64 KiB blocks";
+            EXPECT_EQ(ReadInPieces(in, maxRecords, 1 << 20, pieces), whole)
+                << input.size() << " bytes in 64 KiB blocks, " << maxRecords << " records a piece";
+            OneByteAtATime bytes(input);
+            std::istream oneByteIn(&bytes);
+            EXPECT_EQ(ReadInPieces(oneByteIn, maxRecords, 1 << 20, pieces), whole)
+                << input.size() << " bytes one at a time, " << maxRecords << " records a piece";
         }
-        OneByteAtATime bytes(input);
-        std::istream in(&bytes);
-        EXPECT_EQ(ReadInPieces(in, 2, 1 << 20, pieces), whole)
-            << input.size() << " bytes one at a time";
     }
 }
 
