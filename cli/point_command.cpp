@@ -49,8 +49,8 @@ given as --lon -50.
 )";
 
 void RunPoint(const PointOptions& options) {
-    F107Source f107(options.f107, options.coefficientFile);
-    const auto [inputs, choice] = ReadPointInputs(options.place, options.time, f107);
+    const auto [inputs, choice] =
+        ReadPointInputs(options.place, options.time, options.f107, options.coefficientFile);
     const std::vector<DelayFrequency> delays = ParseDelayFrequencies(options.delays);
     if (choice.Described()) std::cerr << "orvane: " << F107Note(choice, inputs.f107) << '\n';
 

@@ -5,7 +5,7 @@
 namespace orvane::cli {
 
 PointInputs ReadPointInputs(const PlaceOptionTexts& place, const TimeOptionTexts& time,
-                            F107Source& f107) {
+                            const F107OptionTexts& f107Texts, const std::string& coefficientFile) {
     PointInputs read;
     read.inputs.longitude = FloatOption("--lon", place.longitude);
     const ModelTime when = ReadTimeOptions(time);
@@ -13,13 +13,14 @@ PointInputs ReadPointInputs(const PlaceOptionTexts& place, const TimeOptionTexts
     read.inputs.month = when.month;
     read.inputs.day = when.day;
     read.inputs.latitude = FloatOption("--lat", place.latitude);
+    F107Source f107(f107Texts, coefficientFile);
     read.f107 = f107.ForTime(when);
     read.inputs.f107 = read.f107.At(read.inputs.latitude, read.inputs.longitude);
     return read;
 }
 
 PointInputs PointInputsAt(float latitude, float longitude, const TimeOptionTexts& time,
-                          F107Source& f107) {
+                          const F107OptionTexts& f107Texts, const std::string& coefficientFile) {
     PointInputs read;
     read.inputs.longitude = longitude;
     read.inputs.latitude = latitude;
@@ -27,6 +28,7 @@ PointInputs PointInputsAt(float latitude, float longitude, const TimeOptionTexts
     read.inputs.ut = when.ut;
     read.inputs.month = when.month;
     read.inputs.day = when.day;
+    F107Source f107(f107Texts, coefficientFile);
     read.f107 = f107.ForTime(when);
     read.inputs.f107 = read.f107.At(latitude, longitude);
     return read;

@@ -75,7 +75,7 @@ struct Receiver {
 };
 
 // The receiver's place, time and F10.7: from --lat, --lon and --height, or from --receiver-ecef.
-Receiver ReadReceiver(const SlantOptions& options, PositionUnit unit, F107Source& f107) {
+Receiver ReadReceiver(const SlantOptions& options, PositionUnit unit) {
     const bool geodetic = options.place.LatitudeGiven() || options.place.LongitudeGiven();
     if (options.receiverEcef) {
         if (geodetic || options.sight.height)
@@ -83,12 +83,14 @@ Receiver ReadReceiver(const SlantOptions& options, PositionUnit unit, F107Source
                 "--receiver-ecef gives the receiver: leave out --lat, --lon and --height");
         const ReceiverPlace place = ReceiverOfEcef(
             EcefOption("--receiver-ecef", *options.receiverEcef, unit, "The receiver"));
-        return {PointInputsAt(place.latitudeDeg, place.longitudeDeg, options.time, f107),
+        return {PointInputsAt(place.latitudeDeg, place.longitudeDeg, options.time, options.f107,
+                              options.coefficientFile),
                 place.heightM};
     }
     if (!options.place.LatitudeGiven() || !options.place.LongitudeGiven())
         throw UsageError("the receiver is missing: give --lat and --lon, or --receiver-ecef");
-    PointInputs read = ReadPointInputs(options.place, options.time, f107);
+    PointInputs read =
+        ReadPointInputs(options.place, options.time, options.f107, options.coefficientFile);
     return {std::move(read), ReadHeightOption(options.sight)};
 }
 
@@ -107,9 +109,8 @@ std::string ResultLines(const std::vector<std::string>& names,
 }
 
 void RunSlant(const SlantOptions& options) {
-    F107Source f107(options.f107, options.coefficientFile);
     const PositionUnit unit = ReadPositionUnit(options.positionUnit);
-    auto [read, heightM] = ReadReceiver(options, unit, f107);
+    auto [read, heightM] = ReadReceiver(options, unit);
     auto& [inputs, choice] = read;
     const Horizon horizon = ReadHorizonOptions(options.horizon);
     const SightColumns with = ReadWithOption(options.with);

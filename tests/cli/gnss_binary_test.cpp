@@ -2,6 +2,7 @@
 // and a line of sight to a satellite, run as the real program on coefficient files made here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/calendar_date.h"
@@ -447,6 +449,8 @@ TEST_F(GnssCommands, SlantAtTheZenithIsThePointAndTheSatelliteGivesItsDirection)
         {{"--azimuth", "0", "--elevation", "20", "--shell-height", "0"}, "is not above the ground"},
         {{"--azimuth", "0"}, "the direction is missing"},
         {{"--satellite", "1,2"}, "is not three coordinates"},
+        {{"--satellite", "1,2,3,4"}, "is not three coordinates"},
+        {{"--satellite", "1,2,3,"}, "is not three coordinates"},
         {{"--satellite", "1,2,3", "--elevation", "20"}, "leave out --azimuth and --elevation"},
     };
     for (const auto& c : errors) {
@@ -455,6 +459,75 @@ TEST_F(GnssCommands, SlantAtTheZenithIsThePointAndTheSatelliteGivesItsDirection)
         EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// The direction to --satellite is seen from the receiver at --height: from 300 km up a satellite
+// stands visibly lower than from the ground.
+TEST_F(GnssCommands, TheDirectionToASatelliteIsSeenFromTheReceiversHeight) {
+    const std::array<double, 3> satellite{15.0e6, 20.0e6, 12.0e6};
+    const SatelliteDirection up = DirectionToSatellite(45, 50, 300000, satellite);
+    const SatelliteDirection ground = DirectionToSatellite(45, 50, 0, satellite);
+    ASSERT_GT(std::fabs(up.elevationDeg - ground.elevationDeg), 0.1);
+    const std::vector<std::string> lines =
+        Lines(Out({"slant", "--lat", "45", "--lon", "50", "--height", "300000", "--satellite",
+                   "15000000,20000000,12000000", "--time", "2017-01-01T12:00Z", "--f107", "150",
+                   "--with", "elevation,azimuth"}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "stec,elevation_used,azimuth_used");
+    const std::vector<std::string> fields = Fields(lines[1]);
+    ASSERT_EQ(fields.size(), 3u) << lines[1];
+    EXPECT_NEAR(static_cast<double>(ParseFloatText(fields[1], '.')), up.elevationDeg, 1e-9);
+    EXPECT_NEAR(static_cast<double>(ParseFloatText(fields[2], '.')), up.azimuthDeg, 1e-9);
+}
+
+// With several bad options, point and slant name the first as they read them: --lon, the time,
+// --lat, F10.7; slant then --height, the direction and the shell.
+TEST_F(GnssCommands, PointAndSlantNameTheFirstBadOptionInReadingOrder) {
+    const struct {
+        std::vector<std::string> bad;
+        const char* message;
+        bool slantOnly;
+    } cases[] = {
+        {{"--lon", "x", "--time", "soon", "--lat", "y", "--f107", "z"}, "--lon: 'x'", false},
+        {{"--time", "soon", "--lat", "y", "--f107", "z"}, "--time", false},
+        {{"--lat", "y", "--f107", "z"}, "--lat: 'y'", false},
+        {{"--f107", "z", "--lat", "45"}, "--f107: 'z'", false},
+        {{"--f107", "z", "--height", "h"}, "--f107: 'z'", true},
+        {{"--height", "h", "--elevation", "e"}, "--height: 'h'", true},
+        {{"--elevation", "e", "--shell-height", "s"}, "--elevation: 'e'", true},
+        {{"--satellite", "1,2,3,4", "--shell-height", "s"},
+         "--satellite gives the direction",
+         true},
+    };
+    for (const auto& c : cases) {
+        for (const std::string command : {"point", "slant"}) {
+            if (c.slantOnly && command == "point") continue;
+            // Good values, the bad ones in their place.
+            std::vector<std::pair<std::string, std::string>> options = {
+                {"--lat", "45"},
+                {"--lon", "50"},
+                {"--time", "2017-01-01T12:00Z"},
+                {"--f107", "150"}};
+            if (command == "slant")
+                options.insert(options.end(), {{"--azimuth", "0"}, {"--elevation", "20"}});
+            for (std::size_t i = 0; i < c.bad.size(); i += 2) {
+                const auto given = std::find_if(options.begin(), options.end(),
+                                                [&](const auto& o) { return o.first == c.bad[i]; });
+                if (given != options.end())
+                    given->second = c.bad[i + 1];
+                else
+                    options.emplace_back(c.bad[i], c.bad[i + 1]);
+            }
+            std::vector<std::string> arguments = {command};
+            for (const auto& [name, value] : options)
+                arguments.insert(arguments.end(), {name, value});
+            const ProgramRun run = Run(arguments);
+            EXPECT_EQ(run.exitStatus, 2) << command << ": " << run.err;
+            EXPECT_TRUE(run.err.starts_with(std::string("orvane: ") + c.message))
+                << command << " " << c.message << ": " << run.err;
+            EXPECT_EQ(run.out, "");
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -22,6 +23,10 @@
 #include "model/tec_model.h"
 #include "platform/number_text.h"
 #include "plot/colour_scale.h"
+#include "plot/line_plot.h"
+#include "plot/map_picture.h"
+#include "plot/painting_application.h"
+#include "plot/png.h"
 #include "program_text.h"
 #include "run_program.h"
 #include "support/coefficient_fixture.h"
@@ -423,6 +428,98 @@ TEST_F(MapCommands, PiercePointsOfATrackAreMarked) {
     const ProgramRun below = Run(marked);
     EXPECT_EQ(below.exitStatus, 1);
     EXPECT_NE(below.err.find("below.csv, line 3: "), std::string::npos) << below.err;
+}
+
+// The pictures of the tool are the drawings of plot/ with the fields its options give: each PNG
+// is byte for byte the drawing made here with every part of its style written out. A field that
+// does not reach the drawing (a colour bound, the centring of a difference map, a curve's axis
+// from 0) changes the picture.
+class DrawnHere : public MapCommands {
+protected:
+    // The model on the tool's grid of --lat-step 10 --lon-step 30, less another moment's model
+    // when `minusUt` is given.
+    LatLonGrid ModelGrid(float ut, std::optional<float> minusUt, float minusF107) const {
+        LatLonGrid grid;
+        for (int row = 0; row <= 18; ++row) grid.latitudes.push_back(90.0f - 10.0f * row);
+        for (int column = 0; column <= 12; ++column)
+            grid.longitudes.push_back(-180.0f + 30.0f * column);
+        for (const double lat : grid.latitudes)
+            for (const double lon : grid.longitudes) {
+                const auto at = [&](float when, float f107) {
+                    return Tec(static_cast<float>(lat), static_cast<float>(lon), when, f107, 3, 21);
+                };
+                grid.values.push_back(static_cast<double>(
+                    minusUt ? at(ut, 150.0f) - at(*minusUt, minusF107) : at(ut, 150.0f)));
+            }
+        return grid;
+    }
+
+    // The tool's picture, with the arguments common to every map here.
+    std::string ToolMap(std::vector<std::string> more) {
+        std::vector<std::string> arguments = {
+            "map",      "--date",     "2026-03-21", "--ut",       "12", "--f107",
+            "150",      "--lat-step", "10",         "--lon-step", "30", "--no-coastlines",
+            "--format", "png",        "--output",   "map.png"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        const ProgramRun run = Run(arguments);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        return ReadText(directory_ / "map.png");
+    }
+
+    static std::string Png(const QImage& image) {
+        const QByteArray png = EncodePng(image);
+        return std::string(png.constData(), static_cast<std::size_t>(png.size()));
+    }
+
+    void SetUp() override {
+        MapCommands::SetUp();
+        EnsurePaintingApplication();
+    }
+    void TearDown() override { EndPaintingThreads(); }
+};
+
+TEST_F(DrawnHere, AMapWithItsColourBounds) {
+    MapPictureStyle style;
+    style.title = "TEC on 2026-03-21 at 12 h UT, F10.7 150";
+    style.valueLabel = "TEC (TECU)";
+    style.colours = ColourScale::kSequential;
+    style.minimum = 5.0;
+    style.maximum = 40.0;
+    EXPECT_EQ(ToolMap({"--tec-min", "5", "--tec-max", "40"}),
+              Png(DrawLatLonMap(ModelGrid(12, std::nullopt, 0), style)));
+    // Without bounds the scale starts at 0 and ends where the data does.
+    style.minimum = 0.0;
+    style.maximum.reset();
+    EXPECT_EQ(ToolMap({}), Png(DrawLatLonMap(ModelGrid(12, std::nullopt, 0), style)));
+}
+
+TEST_F(DrawnHere, ADifferenceMapCentredOnZero) {
+    MapPictureStyle style;
+    style.title = "TEC on 2026-03-21 at 12 h UT, F10.7 150 minus 3 h UT, F10.7 70";
+    style.valueLabel = "TEC difference (TECU)";
+    style.colours = ColourScale::kDiverging;
+    style.centredOnZero = true;
+    EXPECT_EQ(ToolMap({"--minus-ut", "3", "--minus-f107", "70"}),
+              Png(DrawLatLonMap(ModelGrid(12, 3.0f, 70.0f), style)));
+}
+
+TEST_F(DrawnHere, ACurveWithItsAxisFromZero) {
+    const ProgramRun run = Run({"curve", "--lat", "45", "--lon", "-100", "--date", "2026-03-21",
+                                "--f107", "150", "--format", "png", "--output", "curve.png"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    LineSeries series{"TEC", {}, {}, {}};
+    for (int quarter = 0; quarter <= 96; ++quarter) {
+        const float ut = static_cast<float>(quarter) * 0.25f;
+        series.x.push_back(ut);
+        series.y.push_back(static_cast<double>(Tec(45, -100, ut, 150, 3, 21)));
+    }
+    LinePlotStyle style;
+    style.title = QString::fromUtf8("TEC at 45\u00B0N 100\u00B0W on 2026-03-21, F10.7 150");
+    style.xLabel = "UT (hours)";
+    style.yLabel = "TEC (TECU)";
+    style.xTickStep = 3.0;
+    style.yMinimum = 0.0;
+    EXPECT_EQ(ReadText(directory_ / "curve.png"), Png(DrawLinePlot({series}, style)));
 }
 
 TEST_F(MapCommands, CurvesShowLocalTimeAndMonths) {

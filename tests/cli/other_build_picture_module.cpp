@@ -1,11 +1,21 @@
-// A picture module of another build: its table has another version, so the tool must refuse it
-// without calling into it.
+// A picture module of another build, which the tool must refuse without calling into it: built
+// twice, once with another version and the sizes of this build, once with this build's version
+// and pictures of other sizes (a field added without the version raised).
 #include "cli/picture_module.h"
 
 namespace {
 
-const orvane::cli::PictureModule kOtherBuild{orvane::cli::kPictureModuleVersion + 1, 0, 0, nullptr,
-                                             nullptr};
+#ifdef ORVANE_OTHER_PICTURE_SIZES
+constexpr int kVersion = orvane::cli::kPictureModuleVersion;
+constexpr std::size_t kMapSize = sizeof(orvane::cli::MapPicture) + sizeof(double);
+constexpr std::size_t kCurveSize = sizeof(orvane::cli::CurvePicture) + sizeof(double);
+#else
+constexpr int kVersion = orvane::cli::kPictureModuleVersion + 1;
+constexpr std::size_t kMapSize = sizeof(orvane::cli::MapPicture);
+constexpr std::size_t kCurveSize = sizeof(orvane::cli::CurvePicture);
+#endif
+
+const orvane::cli::PictureModule kOtherBuild{kVersion, kMapSize, kCurveSize, nullptr, nullptr};
 
 }  // namespace
 

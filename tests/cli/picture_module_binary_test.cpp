@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/picture_module.h"
 #include "run_program.h"
 #include "support/coefficient_fixture.h"
 
@@ -136,11 +137,35 @@ TEST_F(ToolWithoutUsableModule, ModuleThatIsNoSharedObject) {
     ExpectNoPictures("the picture module cannot be loaded: ");
 }
 
+// Another version, or this version with pictures of other sizes.
 TEST_F(ToolWithoutUsableModule, ModuleOfAnotherBuild) {
-    std::filesystem::copy_file(ORVANE_OTHER_BUILD_PICTURE_MODULE,
-                               directory_ / "orvane-pictures.so");
-    ExpectNoPictures("the picture module " + (directory_ / "orvane-pictures.so").string() +
-                     " belongs to another build or version of orvane");
+    for (const char* module :
+         {ORVANE_OTHER_BUILD_PICTURE_MODULE, ORVANE_OTHER_SIZES_PICTURE_MODULE}) {
+        std::filesystem::copy_file(module, directory_ / "orvane-pictures.so",
+                                   std::filesystem::copy_options::overwrite_existing);
+        SCOPED_TRACE(module);
+        ExpectNoPictures("the picture module " + (directory_ / "orvane-pictures.so").string() +
+                         " belongs to another build or version of orvane");
+    }
+}
+
+TEST(PictureModuleTag, MatchesOnlyThisBuildsVersionAndSizes) {
+    const struct {
+        int version;
+        std::size_t mapSize, curveSize;
+        bool matches;
+    } cases[] = {
+        {cli::kPictureModuleVersion, sizeof(cli::MapPicture), sizeof(cli::CurvePicture), true},
+        {cli::kPictureModuleVersion + 1, sizeof(cli::MapPicture), sizeof(cli::CurvePicture), false},
+        {cli::kPictureModuleVersion - 1, sizeof(cli::MapPicture), sizeof(cli::CurvePicture), false},
+        {cli::kPictureModuleVersion, sizeof(cli::MapPicture) + 8, sizeof(cli::CurvePicture), false},
+        {cli::kPictureModuleVersion, sizeof(cli::MapPicture), sizeof(cli::CurvePicture) - 8, false},
+    };
+    for (const auto& c : cases) {
+        const cli::PictureModule module{c.version, c.mapSize, c.curveSize, nullptr, nullptr};
+        EXPECT_EQ(cli::MatchesThisBuild(module), c.matches)
+            << "version " << c.version << ", sizes " << c.mapSize << " and " << c.curveSize;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <ios>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,9 +189,8 @@ void ReadRecords(CsvReader& reader, ReadOut& out) {
 }
 
 // The header by a reader of the input, the rest in pieces, each by a reader of its own.
-ReadOut ReadInPieces(const std::string& text, std::size_t maxRecords, std::size_t maxBytes,
+ReadOut ReadInPieces(std::istream& in, std::size_t maxRecords, std::size_t maxBytes,
                      std::size_t& pieces) {
-    std::istringstream in(text);
     CsvReader headerReader(in);
     ReadOut out;
     CsvRecord record;
@@ -207,6 +208,31 @@ ReadOut ReadInPieces(const std::string& text, std::size_t maxRecords, std::size_
     }
     return out;
 }
+
+ReadOut ReadInPieces(const std::string& text, std::size_t maxRecords, std::size_t maxBytes,
+                     std::size_t& pieces) {
+    std::istringstream in(text);
+    return ReadInPieces(in, maxRecords, maxBytes, pieces);
+}
+
+// A stream buffer that holds one byte at a time, as a pipe may give them: every byte read is
+// the last of the splitter's block.
+class OneByteAtATime : public std::streambuf {
+public:
+    explicit OneByteAtATime(std::string text) : text_(std::move(text)) {}
+
+protected:
+    int_type underflow() override {
+        if (given_ == text_.size()) return traits_type::eof();
+        char* const byte = text_.data() + given_++;
+        setg(byte, byte, byte + 1);
+        return traits_type::to_int_type(*byte);
+    }
+
+private:
+    std::string text_;
+    std::size_t given_ = 0;
+};
 
 TEST(CsvSplitter, PiecesReadAsTheWholeInputReads) {
     const std::string big(CsvReader::kMaxRecordBytes, 'x');
@@ -245,6 +271,40 @@ TEST(CsvSplitter, PiecesReadAsTheWholeInputReads) {
             const ReadOut pieced = ReadInPieces(input, maxRecords, maxBytes, pieces);
             EXPECT_EQ(pieced, whole) << input.substr(0, 40) << " in pieces of " << maxRecords
                                      << " records, " << maxBytes << " bytes";
+        }
+    }
+}
+
+// A "\r\n" whose "\r" ends the block the splitter holds is one line end: at the end of its 64 KiB
+// block (the header "h\n" read first, so that the splitter's blocks start after it), and with a
+// stream that hands out one byte at a time, where every "\r" ends a block.
+TEST(CsvSplitter, ALineEndCutByTheBlockIsOneLineEnd) {
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+    const std::string beforeCut(kBlockBytes - 1, 'x');
+    const std::string inputs[] = {
+        "h\n" + beforeCut + "\r\n1\r\n2\n",
+        "h\n\"" + beforeCut.substr(1) + "\r\n\"\r\n3\r",  // the cut inside quotes
+        "h\n" + beforeCut + "\r\r\n4\r\n",                // a lone "\r" before the cut one
+        "h\r\n1\r\n\r\n2\r3\r\r\n4\r\n",
+    };
+    for (const std::string& input : inputs) {
+        ReadOut whole;
+        {
+            std::istringstream in(input);
+            CsvReader reader(in);
+            ReadRecords(reader, whole);
+        }
+        // One or two records a piece, so that a line end counted twice shows in the lines of
+        // the next piece, or as a blank record of its own.
+        for (const std::size_t maxRecords : {1u, 2u}) {
+            std::size_t pieces = 0;
+            std::istringstream in(input);
+            EXPECT_EQ(ReadInPieces(in, maxRecords, 1 << 20, pieces), whole)
+                << input.size() << " bytes in 64 KiB blocks, " << maxRecords << " records a piece";
+            OneByteAtATime bytes(input);
+            std::istream oneByteIn(&bytes);
+            EXPECT_EQ(ReadInPieces(oneByteIn, maxRecords, 1 << 20, pieces), whole)
+                << input.size() << " bytes one at a time, " << maxRecords << " records a piece";
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 
 #include "platform/exceptions.h"
@@ -67,6 +68,37 @@ TEST(LineOfSight, MappingFactorsAtLowElevations) {
         EXPECT_TRUE(std::isfinite(horizon));
         EXPECT_GT(horizon, 2.5);
         EXPECT_LT(horizon, 3.5);
+    }
+}
+
+// 1 / cos z' = 1 / sqrt(1 - s^2) with s = sin z' close to 1 near the horizon and for a receiver
+// just below the shell: forming 1 - s * s there loses digits that (1 - s)(1 + s) keeps. The
+// reference takes s as the model forms it in double (the radii's ratio times sin of the mapped
+// zenith) and the rest in extended precision, so only the digits of the last step are compared.
+long double ReferenceMappingFactor(const LineOfSight& sight, const ShellModel& shell) {
+    const double radiusRatio = (kShellEarthRadiusKm + sight.heightM / 1000.0) /
+                               (kShellEarthRadiusKm + shell.shellHeightKm);
+    const double zenith = (90.0 - sight.elevationDeg) * (std::numbers::pi / 180.0);
+    const double alpha =
+        shell.mapping == MappingFunction::kModifiedSingleLayer ? kModifiedSingleLayerAlpha : 1.0;
+    const long double s = radiusRatio * std::sin(alpha * zenith);
+    return 1.0L / std::sqrt((1.0L - s) * (1.0L + s));
+}
+
+TEST(LineOfSight, MappingFactorKeepsItsDigitsAtTheHorizon) {
+    constexpr double kUlp = std::numeric_limits<double>::epsilon();
+    for (const double elevation : {0.0, 1e-6, 0.1}) {
+        for (const double heightM : {0.0, 100e3, 400e3, 449e3, 449.9e3}) {
+            for (const ShellModel& shell : {kSlm, kMslm}) {
+                const LineOfSight sight{45, 50, heightM, 180, elevation};
+                const long double reference = ReferenceMappingFactor(sight, shell);
+                const double factor = PierceShell(sight, shell).mappingFactor;
+                EXPECT_LE(std::fabs((factor - reference) / reference), 2 * kUlp)
+                    << "elevation " << elevation << ", height " << heightM << " m, shell "
+                    << shell.shellHeightKm << " km: " << factor << " against "
+                    << static_cast<double>(reference);
+            }
+        }
     }
 }
 

@@ -217,6 +217,44 @@ TEST(FormatResultTextAgainstReference, WritesTheSameTextWhereTheTextTurns) {
     EXPECT_EQ(differences, 0) << "of " << values.size() << " values";
 }
 
+// Just above a power of ten the first guess of the decimal exponent is one too small, and the
+// scaled value's integer part reaches 10^15 itself: 10^k * (1 + 5e-16) must round to 1E(k) or
+// 1.00000000000001E(k), never to a sixteenth digit. Each power of ten over the whole range, with
+// offsets of a few units of the sixteenth and seventeenth digit on both sides, and its closest
+// extended neighbours.
+TEST(FormatResultTextAgainstReference, WritesTheSameTextNextToEveryPowerOfTen) {
+    const char* const kMantissas[] = {
+        "1.0000000000000005", "1.0000000000000004", "1.0000000000000006", "1.000000000000005",
+        "1.0000000000000095", "9.9999999999999995", "9.999999999999995",  "1.00000000000000001",
+    };
+    std::vector<long double> values;
+    for (int power = -4951; power <= 4932; ++power) {
+        for (const char* mantissa : kMantissas)
+            AddWithNeighbours(values, Parsed(std::string(mantissa) + "e" + std::to_string(power)),
+                              1);
+    }
+    int differences = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string difference =
+            DifferenceFromReference(i % 4 < 2 ? values[i] : -values[i], i % 2 ? ',' : '.');
+        if (!difference.empty() && ++differences <= 20) ADD_FAILURE() << difference;
+    }
+    EXPECT_EQ(differences, 0) << "of " << values.size() << " values";
+}
+
+TEST(FormatResultText, WritesFifteenDigitsJustAboveAPowerOfTen) {
+    struct Case {
+        long double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {10.000000000000005L, "10"},        {10.00000000000005L, "10.0000000000001"},
+        {1.0000000000000005e20L, "1E20"},   {1.000000000000005e20L, "1.00000000000001E20"},
+        {1.0000000000000004e-20L, "1E-20"}, {999.99999999999995L, "1000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatResultText(c.value, '.'), c.text) << c.text;
+}
+
 // The exact decision is taken only next to the rounding point, too rarely for random values to
 // reach it: it is checked on its own, deciding every value.
 TEST(FormatResultTextAgainstReference, ExactRoundingDecisionAgreesWithTheReference) {

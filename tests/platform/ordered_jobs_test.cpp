@@ -97,6 +97,25 @@ TEST(RunInOrder, AnErrorStopsAfterEveryItemBeforeIt) {
     }
 }
 
+// A source that failed is not asked again: further takes could read past the bad record or
+// block on an input that has nothing more to give.
+TEST(RunInOrder, TakesNothingAfterAFailedTake) {
+    for (const unsigned threads : {1u, 2u, 8u}) {
+        std::atomic<std::size_t> takes{0};
+        EXPECT_THROW(RunInOrder<Item>(
+                         threads, 16,
+                         [&](Item& item) {
+                             item.index = takes++;
+                             if (item.index >= 5) throw std::runtime_error("take");
+                             return true;
+                         },
+                         [](Item&) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); },
+                         [](Item&) { return true; }),
+                     std::runtime_error);
+        EXPECT_EQ(takes, 6u) << threads << " threads";
+    }
+}
+
 TEST(RunInOrder, APutThatSaysStopEndsTheRun) {
     Source source{.count = 200, .stopAt = 20};
     source.Run(8, 16);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -37,6 +38,39 @@ TEST(ThreadPool, RethrowsTheErrorOfTheLowestFailedJobAfterAllThreadsStop) {
         EXPECT_STREQ(error.what(), "job 3");
     }
     EXPECT_EQ(running, 0);
+}
+
+// The error rethrown is the lowest job's whichever failed first in time: jobs 3 and 40 run side
+// by side, and the one that fails second waits until the other has thrown (for a second at most,
+// should the pool run them on fewer threads).
+TEST(ThreadPool, RethrowsTheLowestFailedJobWhicheverFailedFirst) {
+    for (const std::size_t first : {std::size_t{40}, std::size_t{3}}) {
+        const std::size_t second = first == 40 ? 3 : 40;
+        std::atomic<bool> bothStarted[2] = {false, false};
+        std::atomic<bool> firstFailed{false};
+        auto waitFor = [](const std::atomic<bool>& flag) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (!flag && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        };
+        try {
+            RunJobs(64, 8, [&](std::size_t job) {
+                if (job != 3 && job != 40) return;
+                bothStarted[job == 40] = true;
+                waitFor(bothStarted[job != 40]);
+                if (job == first) {
+                    firstFailed = true;
+                    throw std::runtime_error("job " + std::to_string(job));
+                }
+                waitFor(firstFailed);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                throw std::runtime_error("job " + std::to_string(second));
+            });
+            FAIL() << "no exception";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "job 3") << "job " << first << " failed first";
+        }
+        EXPECT_TRUE(bothStarted[0] && bothStarted[1]) << "jobs 3 and 40 never ran side by side";
+    }
 }
 
 // A job that runs a loop of its own (the fitter's starts evaluating grids) must not wait for
