@@ -13,14 +13,17 @@
 
 #include "cli/f107_options.h"
 #include "cli/group_delay.h"
-#include "cli/input_fields.h"
+#include "formats/input_fields.h"
 #include "cli/longitude_warning.h"
 #include "cli/time_options.h"
 #include "cli/value_texts.h"
 #include "formats/csv.h"
+#include "formats/csv_header.h"
+#include "model/input_order.h"
 #include "model/slant_tec.h"
 #include "model/tec_model.h"
 #include "model/tec_uncertainty.h"
+#include "platform/blanks.h"
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
 #include "platform/number_text.h"
@@ -30,8 +33,12 @@
 namespace orvane::cli {
 
 using formats::AppendCsvField;
+using formats::CsvHeader;
 using formats::CsvReader;
 using formats::CsvRecord;
+using formats::kDecimalSeparator;
+using formats::ReadFloatField;
+using formats::ReadIntegerField;
 
 namespace {
 
@@ -60,12 +67,6 @@ constexpr std::array<std::string_view, kColumns> kColumnNames{
 constexpr const char* kNeededColumns =
     "it needs lat,lon,ut,month,day,f107 in any order; time may stand for ut,month,day";
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
@@ -78,15 +79,17 @@ enum class ReceiverSource { kLatLon, kEcef, kFixed };
 enum class SightSource { kNone, kAzimuthElevation, kSatellite };
 
 struct HeaderLayout {
-    std::array<std::optional<std::size_t>, kColumns> index{};
-    std::size_t columns = 0;
+    explicit HeaderLayout(CsvHeader read) : header(std::move(read)), columns(header.FieldCount()) {}
+
+    CsvHeader header;
+    std::size_t columns;
     std::vector<std::string> delayColumns;
     bool sigma = false;
     SightColumns with;
     ReceiverSource receiver = ReceiverSource::kLatLon;
     SightSource sight = SightSource::kNone;
 
-    bool Has(Column c) const { return index[c].has_value(); }
+    bool Has(Column c) const { return header.Has(c); }
     bool HasTime() const { return Has(kTime); }
     bool HasMonthDayUt() const { return Has(kUt) && Has(kMonth) && Has(kDay); }
     bool Slant() const { return sight != SightSource::kNone; }
@@ -219,30 +222,17 @@ HeaderLayout ReadHeader(const CsvRecord& header, const BatchSettings& settings) 
         throw Exception("line 1: the header is longer than " +
                         std::to_string(CsvReader::kMaxRecordBytes) + " bytes");
     }
-    HeaderLayout layout;
-    layout.columns = header.FieldCount();
+    HeaderLayout layout{CsvHeader(header, kColumnNames)};
     if (!settings.delays.empty()) layout.delayColumns = DelayColumnNames(settings.delays);
     layout.sigma = settings.sigma;
     layout.with = settings.with;
-    std::vector<std::string_view> names;
-    for (std::size_t i = 0; i < header.FieldCount(); ++i) {
-        const std::string_view name = TrimBlanks(header.fields[i]);
-        names.push_back(name);
-        RefuseOtherCase(name);
-        for (int c = 0; c < kColumns; ++c) {
-            if (name != kColumnNames[c]) continue;
-            if (layout.index[c])
-                throw Exception("the header names the column '" + std::string(name) + "' twice");
-            layout.index[c] = i;
-        }
-    }
+    for (const std::string& name : layout.header.Fields()) RefuseOtherCase(name);
     CheckColumns(layout, settings.station.has_value(),
                  settings.station && settings.station->heightGiven);
-    for (const std::string_view name : names) {
+    for (const std::string& name : layout.header.Fields()) {
         for (const std::string& added : layout.AddedColumns()) {
             if (name == added) {
-                throw Exception("the input already has a column '" + std::string(name) +
-                                "', which batch adds");
+                throw Exception("the input already has a column '" + name + "', which batch adds");
             }
         }
     }
@@ -267,16 +257,21 @@ public:
         outsideLongitude_ = false;
         ReceiverPlace receiver;
         ModelTime time;
+        RowF107 f107;
         if (layout_.receiver == ReceiverSource::kLatLon) {
-            // In the order the window reads its fields, so that the first bad one is reported.
-            receiver.longitudeDeg = ReadFloatField("lon", Field(kLon));
-            time = ReadTime();
-            receiver.latitudeDeg = ReadFloatField("lat", Field(kLat));
-            if (Given(kHeight)) receiver.heightM = ReadFloatField("height", Field(kHeight));
+            ReadInputsInOrder(
+                [&] { receiver.longitudeDeg = ReadFloatField("lon", Field(kLon)); },
+                [&] { time = ReadTime(); },
+                [&] {
+                    receiver.latitudeDeg = ReadFloatField("lat", Field(kLat));
+                    if (Given(kHeight)) receiver.heightM = ReadFloatField("height", Field(kHeight));
+                },
+                [&] { f107 = ReadF107(time); });
         } else {
             receiver = layout_.receiver == ReceiverSource::kFixed ? settings_.station->place
                                                                   : ReadEcefReceiver();
             time = ReadTime();
+            f107 = ReadF107(time);
         }
         outsideLongitude_ = OutsideUsualLongitudes(receiver.longitudeDeg);
         ModelInputs inputs;
@@ -285,7 +280,6 @@ public:
         inputs.ut = time.ut;
         inputs.month = time.month;
         inputs.day = time.day;
-        const RowF107 f107 = ReadF107(time);
 
         long double tec = 0;
         double sigma = 0;
@@ -338,7 +332,7 @@ private:
         }
     }
 
-    std::string_view Field(Column c) const { return record_->fields[*layout_.index[c]]; }
+    std::string_view Field(Column c) const { return record_->fields[layout_.header.Position(c)]; }
     bool Given(Column c) const { return layout_.Has(c) && !TrimBlanks(Field(c)).empty(); }
 
     ModelTime ReadTime() const {

@@ -1,19 +1,21 @@
 #include "cli/point_inputs.h"
 
 #include "cli/number_options.h"
+#include "model/input_order.h"
 
 namespace orvane::cli {
 
 PointInputs ReadPointInputs(const PlaceOptionTexts& place, const TimeOptionTexts& time,
                             F107Source& f107) {
     PointInputs read;
-    read.inputs.longitude = FloatOption("--lon", place.longitude);
-    const ModelTime when = ReadTimeOptions(time);
+    ModelTime when;
+    ReadInputsInOrder([&] { read.inputs.longitude = FloatOption("--lon", place.longitude); },
+                      [&] { when = ReadTimeOptions(time); },
+                      [&] { read.inputs.latitude = FloatOption("--lat", place.latitude); },
+                      [&] { read.f107 = f107.ForTime(when); });
     read.inputs.ut = when.ut;
     read.inputs.month = when.month;
     read.inputs.day = when.day;
-    read.inputs.latitude = FloatOption("--lat", place.latitude);
-    read.f107 = f107.ForTime(when);
     read.inputs.f107 = read.f107.At(read.inputs.latitude, read.inputs.longitude);
     return read;
 }

@@ -14,8 +14,8 @@ struct PointInputs {
 };
 
 // --lon, the time options, --lat and F10.7 (given, the effective value of the time or the table's
-// value of the date, taken at the place), read in that order so that the first bad option is the
-// one reported.
+// value of the date, taken at the place), read in the order of ReadInputsInOrder so that the
+// first bad option is the one reported.
 PointInputs ReadPointInputs(const PlaceOptionTexts& place, const TimeOptionTexts& time,
                             F107Source& f107);
 

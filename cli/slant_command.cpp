@@ -12,7 +12,7 @@
 #include "cli/f107_options.h"
 #include "cli/group_delay.h"
 #include "cli/horizon.h"
-#include "cli/input_fields.h"
+#include "formats/input_fields.h"
 #include "cli/longitude_warning.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
@@ -29,6 +29,8 @@
 #include "platform/number_text.h"
 
 namespace orvane::cli {
+
+using formats::kDecimalSeparator;
 
 namespace {
 
