@@ -13,12 +13,12 @@
 
 #include "cli/f107_options.h"
 #include "cli/group_delay.h"
-#include "formats/input_fields.h"
 #include "cli/longitude_warning.h"
 #include "cli/time_options.h"
 #include "cli/value_texts.h"
 #include "formats/csv.h"
 #include "formats/csv_header.h"
+#include "formats/input_fields.h"
 #include "model/input_order.h"
 #include "model/slant_tec.h"
 #include "model/tec_model.h"
@@ -259,14 +259,14 @@ public:
         ModelTime time;
         RowF107 f107;
         if (layout_.receiver == ReceiverSource::kLatLon) {
-            ReadInputsInOrder(
-                [&] { receiver.longitudeDeg = ReadFloatField("lon", Field(kLon)); },
-                [&] { time = ReadTime(); },
-                [&] {
-                    receiver.latitudeDeg = ReadFloatField("lat", Field(kLat));
-                    if (Given(kHeight)) receiver.heightM = ReadFloatField("height", Field(kHeight));
-                },
-                [&] { f107 = ReadF107(time); });
+            ReadInputsInOrder([&] { receiver.longitudeDeg = ReadFloatField("lon", Field(kLon)); },
+                              [&] { time = ReadTime(); },
+                              [&] {
+                                  receiver.latitudeDeg = ReadFloatField("lat", Field(kLat));
+                                  if (Given(kHeight))
+                                      receiver.heightM = ReadFloatField("height", Field(kHeight));
+                              },
+                              [&] { f107 = ReadF107(time); });
         } else {
             receiver = layout_.receiver == ReceiverSource::kFixed ? settings_.station->place
                                                                   : ReadEcefReceiver();

@@ -1,8 +1,8 @@
 #include "cli/time_options.h"
 
 #include "cli/errors.h"
-#include "formats/input_fields.h"
 #include "cli/number_options.h"
+#include "formats/input_fields.h"
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
 

@@ -41,8 +41,7 @@ GzipInputFile::GzipInputFile(const std::string& name, const std::string& kind, s
     const std::string fault = OpeningFault(opening);
     if (!fault.empty()) throw Exception(CannotOpenMessage(kind_, name_, fault));
     file_ = gzdopen(opening.file.Get(), "rb");
-    if (file_ == nullptr)
-        throw Exception(CannotOpenMessage(kind_, name_, "out of memory"));
+    if (file_ == nullptr) throw Exception(CannotOpenMessage(kind_, name_, "out of memory"));
     opening.file.Release();  // zlib closes it
 }
 

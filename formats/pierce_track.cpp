@@ -66,7 +66,8 @@ std::string ClockText(const UtcTime& time, bool seconds) {
 
 }  // namespace
 
-std::string TrackSpanText(const UtcTime& first, const UtcTime& last, const CalendarDate& shownDate) {
+std::string TrackSpanText(const UtcTime& first, const UtcTime& last,
+                          const CalendarDate& shownDate) {
     const bool seconds = first.time.second != 0 || last.time.second != 0;
     const std::string from = ClockText(first, seconds), to = ClockText(last, seconds);
     if (first.time.date.Days() == last.time.date.Days())

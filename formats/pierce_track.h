@@ -21,9 +21,9 @@ struct PierceTrack {
 };
 
 // The pierce point of every row on `shell`. Raises Exception naming `name` and the line for a
-// missing column or one named twice, a field that is no number or (in the time column) no ISO 8601 time, a quote
-// left open, a line of sight the shell model refuses (such as an elevation below 0), and for
-// input without rows.
+// missing column or one named twice, a field that is no number or (in the time column) no ISO 8601
+// time, a quote left open, a line of sight the shell model refuses (such as an elevation below 0),
+// and for input without rows.
 PierceTrack ReadPiercePoints(std::istream& in, const std::string& name, const ShellModel& shell);
 
 // The most text a track file may hold: a day of one-second samples of a dozen satellites in view

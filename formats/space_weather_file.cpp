@@ -46,7 +46,10 @@ float Interpolated(float a, float b, int64_t step, int64_t steps) {
 class SpaceWeatherReader {
 public:
     SpaceWeatherReader(CsvReader& reader, const CsvRecord& header, const std::string& name)
-        : reader_(reader), name_(name), columns_(header.FieldCount()), header_(ReadHeader(header)) {}
+        : reader_(reader),
+          name_(name),
+          columns_(header.FieldCount()),
+          header_(ReadHeader(header)) {}
 
     F107Table ReadRows() {
         CsvRecord record;

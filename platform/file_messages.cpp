@@ -14,11 +14,13 @@ std::string FileFaultMessage(std::string_view action, std::string_view kind, std
     return message;
 }
 
-std::string CannotOpenMessage(std::string_view kind, std::string_view name, std::string_view reason) {
+std::string CannotOpenMessage(std::string_view kind, std::string_view name,
+                              std::string_view reason) {
     return FileFaultMessage("Cannot open", kind, name, reason);
 }
 
-std::string CannotReadMessage(std::string_view kind, std::string_view name, std::string_view reason) {
+std::string CannotReadMessage(std::string_view kind, std::string_view name,
+                              std::string_view reason) {
     return FileFaultMessage("Cannot read", kind, name, reason);
 }
 

@@ -12,9 +12,11 @@ std::string FileFaultMessage(std::string_view action, std::string_view kind, std
                              std::string_view reason);
 
 // "Cannot open KIND 'NAME': REASON".
-std::string CannotOpenMessage(std::string_view kind, std::string_view name, std::string_view reason);
+std::string CannotOpenMessage(std::string_view kind, std::string_view name,
+                              std::string_view reason);
 
 // "Cannot read KIND 'NAME': REASON".
-std::string CannotReadMessage(std::string_view kind, std::string_view name, std::string_view reason);
+std::string CannotReadMessage(std::string_view kind, std::string_view name,
+                              std::string_view reason);
 
 }  // namespace orvane
