@@ -1,6 +1,7 @@
 // The columns of a header found by name: blanks, other columns, a name given twice, the missing.
 #include "formats/csv_header.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,15 +24,6 @@ CsvRecord RecordOf(const std::string& line) {
     CsvRecord record;
     reader.ReadRecord(record);
     return record;
-}
-
-std::string ErrorOf(auto&& read) {
-    try {
-        read();
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "no error";
 }
 
 TEST(CsvHeader, FindsItsColumnsByNameAmongOthers) {
@@ -63,21 +55,25 @@ TEST(CsvHeader, RefusesAKnownNameGivenTwiceAndNamesTheFirstMissing) {
     const struct {
         const char* name;
         std::string line;
-        std::string error;
+        std::string error;  // empty: none
     } cases[] = {
         {"a known name twice", "lat,lon,lat",
          "the header names the column 'lat' twice"},
         {"twice once blanks are taken away", "time, time\t",
          "the header names the column 'time' twice"},
-        {"an unknown name twice is another reader's business", "x,lat,x,lon,time", "no error"},
+        {"an unknown name twice is another reader's business", "x,lat,x,lon,time", ""},
         {"the first missing of the required, in their order", "time", "the header has no column 'lat' (needs)"},
         {"the second missing", "lat,time", "the header has no column 'lon' (needs)"},
-        {"nothing missing", "lon,lat", "no error"},
+        {"nothing missing", "lon,lat", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ErrorOf([&] { CsvHeader(RecordOf(c.line), kNames).Require({kLat, kLon}, " (needs)"); }),
-                  c.error)
-            << c.name;
+        const auto read = [&] {
+            CsvHeader(RecordOf(c.line), kNames).Require({kLat, kLon}, " (needs)");
+        };
+        if (c.error.empty())
+            EXPECT_NO_THROW(read()) << c.name;
+        else
+            EXPECT_THAT(read, ::testing::ThrowsMessage<Exception>(c.error)) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 // Every reader of a file with named columns refuses a known name given twice, naming its file,
 // since either field could be the one meant; before, some took the first and some the last.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,16 +15,6 @@
 
 namespace orvane::formats {
 namespace {
-
-std::string ErrorOf(const std::function<void(std::istream&)>& read, const std::string& text) {
-    std::istringstream in(text);
-    try {
-        read(in);
-    } catch (const Exception& error) {
-        return error.Message();
-    }
-    return "no error";
-}
 
 TEST(NamedColumns, EveryReaderRefusesAColumnNamedTwice) {
     const struct {
@@ -48,7 +39,10 @@ TEST(NamedColumns, EveryReaderRefusesAColumnNamedTwice) {
          "time,lat,lon,vtec, vtec\n",
          "observation file 'o.csv' line 1: the header names the column 'vtec' twice"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.read, c.text), c.error) << c.reader;
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        EXPECT_THAT([&] { c.read(in); }, ::testing::ThrowsMessage<Exception>(c.error)) << c.reader;
+    }
 }
 
 }  // namespace
