@@ -79,10 +79,9 @@ enum class ReceiverSource { kLatLon, kEcef, kFixed };
 enum class SightSource { kNone, kAzimuthElevation, kSatellite };
 
 struct HeaderLayout {
-    explicit HeaderLayout(CsvHeader read) : header(std::move(read)), columns(header.FieldCount()) {}
+    explicit HeaderLayout(CsvHeader read) : header(std::move(read)) {}
 
     CsvHeader header;
-    std::size_t columns;
     std::vector<std::string> delayColumns;
     bool sigma = false;
     SightColumns with;
@@ -114,11 +113,9 @@ struct HeaderLayout {
     throw Exception(message);
 }
 
-void RequireColumn(const HeaderLayout& layout, Column c, const char* more = "") {
-    if (!layout.Has(c)) {
-        RaiseHeader("the header has no column '" + std::string(kColumnNames[c]) + "' (" +
-                    kNeededColumns + more + ")");
-    }
+void RequireColumns(const HeaderLayout& layout, std::initializer_list<std::size_t> columns,
+                    const char* more = "") {
+    layout.header.Require(columns, " (" + std::string(kNeededColumns) + more + ")");
 }
 
 // Columns that come as a set (azimuth and elevation, x,y,z, sat_x,sat_y,sat_z): all or none.
@@ -179,8 +176,7 @@ void ChooseSources(HeaderLayout& layout, bool fixedStation, bool stationHeight) 
         }
         layout.receiver = ReceiverSource::kEcef;
     } else {
-        RequireColumn(layout, kLat, "; or x,y,z, or --lat --lon for a fixed station");
-        RequireColumn(layout, kLon, "; or x,y,z, or --lat --lon for a fixed station");
+        RequireColumns(layout, {kLat, kLon}, "; or x,y,z, or --lat --lon for a fixed station");
     }
     if (!layout.Slant()) {
         if (layout.Has(kHeight)) {
@@ -202,7 +198,7 @@ void ChooseSources(HeaderLayout& layout, bool fixedStation, bool stationHeight) 
 void CheckColumns(HeaderLayout& layout, bool fixedStation, bool stationHeight) {
     ChooseSources(layout, fixedStation, stationHeight);
     if (!layout.HasTime()) {
-        for (const Column c : {kUt, kMonth, kDay, kF107}) RequireColumn(layout, c);
+        RequireColumns(layout, {kUt, kMonth, kDay, kF107});
     }
 }
 
@@ -321,13 +317,13 @@ public:
 
 private:
     void CheckFieldCount(const CsvRecord& record) const {
-        if (record.FieldCount() < layout_.columns) {
+        if (record.FieldCount() < layout_.header.FieldCount()) {
             throw Exception("the row has " + std::to_string(record.FieldCount()) +
-                            " fields, the header " + std::to_string(layout_.columns));
+                            " fields, the header " + std::to_string(layout_.header.FieldCount()));
         }
-        if (record.FieldCount() > layout_.columns) {
+        if (record.FieldCount() > layout_.header.FieldCount()) {
             throw Exception("the row has " + std::to_string(record.FieldCount()) +
-                            " fields, the header " + std::to_string(layout_.columns) +
+                            " fields, the header " + std::to_string(layout_.header.FieldCount()) +
                             "; the fields beyond the header follow the error column");
         }
     }
@@ -425,7 +421,7 @@ void AppendOutputLine(std::string& out, const CsvRecord& record, std::size_t lin
                       const HeaderLayout& layout, const BatchSettings& settings,
                       RowComputer& computer, BatchSummary& summary) {
     const std::size_t start = out.size();
-    out += record.FirstFieldsText(layout.columns);
+    out += record.FirstFieldsText(layout.header.FieldCount());
     const std::size_t values = layout.AddedColumns().size() - 1;
     std::string message;
     try {
@@ -456,7 +452,7 @@ void AppendOutputLine(std::string& out, const CsvRecord& record, std::size_t lin
         ++summary.failedRows;
         out += std::string(values + 1, ',');
         AppendCsvField(out, message);
-        out += record.TextAfterFields(layout.columns);
+        out += record.TextAfterFields(layout.header.FieldCount());
     }
     out += '\n';
 }

@@ -57,12 +57,12 @@ TEST(CsvHeader, RefusesAKnownNameGivenTwiceAndNamesTheFirstMissing) {
         std::string line;
         std::string error;  // empty: none
     } cases[] = {
-        {"a known name twice", "lat,lon,lat",
-         "the header names the column 'lat' twice"},
+        {"a known name twice", "lat,lon,lat", "the header names the column 'lat' twice"},
         {"twice once blanks are taken away", "time, time\t",
          "the header names the column 'time' twice"},
         {"an unknown name twice is another reader's business", "x,lat,x,lon,time", ""},
-        {"the first missing of the required, in their order", "time", "the header has no column 'lat' (needs)"},
+        {"the first missing of the required, in their order", "time",
+         "the header has no column 'lat' (needs)"},
         {"the second missing", "lat,time", "the header has no column 'lon' (needs)"},
         {"nothing missing", "lon,lat", ""},
     };
