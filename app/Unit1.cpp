@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/form_scale.h"
+#include "model/input_order.h"
 #include "model/tec_model.h"
 #include "platform/decimal_separator.h"
 #include "platform/float_store.h"
@@ -63,15 +64,18 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     ModelInputs inputs;
     // A float field's rounding to 32 bits is done before the next field's text is looked at,
     // so its overflow ends the calculation before that text can fail to convert.
-    inputs.longitude = StoreSingle(FloatField(*Edit2, separator));
-    inputs.ut = StoreSingle(FloatField(*Edit3, separator));
-    inputs.latitude = StoreSingle(FloatField(*Edit1, separator));
-    const long double f107 = FloatField(*Edit6, separator);
-    inputs.month = ParseIntegerText(FieldText(*Edit4));
-    inputs.day = ParseIntegerText(FieldText(*Edit5));
-    // f107 is rounded only after the integer fields: a month or day that does not convert is
-    // reported in place of an f107 overflow.
-    inputs.f107 = StoreSingle(f107);
+    ReadInputsInOrder([&] { inputs.longitude = StoreSingle(FloatField(*Edit2, separator)); },
+                      [&] { inputs.ut = StoreSingle(FloatField(*Edit3, separator)); },
+                      [&] { inputs.latitude = StoreSingle(FloatField(*Edit1, separator)); },
+                      [&] {
+                          // The month and day fields are read after the F10.7 text and before
+                          // its rounding: a month or day that does not convert is reported in
+                          // place of an f107 overflow.
+                          const long double f107 = FloatField(*Edit6, separator);
+                          inputs.month = ParseIntegerText(FieldText(*Edit4));
+                          inputs.day = ParseIntegerText(FieldText(*Edit5));
+                          inputs.f107 = StoreSingle(f107);
+                      });
     Edit7->setText(QString::fromStdString(FormatResultText(ComputeTec(inputs), separator)));
     // A result longer than the field shows its leading digits; the field scrolls to the rest.
     Edit7->setCursorPosition(0);

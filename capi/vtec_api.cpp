@@ -9,6 +9,7 @@
 #include "capi/handles.h"
 #include "capi/point_jobs.h"
 #include "capi/strided.h"
+#include "model/input_order.h"
 #include "model/tec_model.h"
 #include "orvane/orvane.h"
 #include "platform/thread_pool.h"
@@ -18,12 +19,14 @@ namespace orvane::capi {
 ModelInputs RoundedModelInputs(double latDeg, double lonDeg, double utH, int month, int day,
                                double f107) {
     ModelInputs inputs;
-    inputs.longitude = RoundedInput("lon", lonDeg);
-    inputs.ut = RoundedInput("ut", utH);
-    inputs.latitude = RoundedInput("lat", latDeg);
-    inputs.f107 = RoundedInput("f107", f107);
-    inputs.month = month;
-    inputs.day = day;
+    ReadInputsInOrder([&] { inputs.longitude = RoundedInput("lon", lonDeg); },
+                      [&] {
+                          inputs.ut = RoundedInput("ut", utH);
+                          inputs.month = month;
+                          inputs.day = day;
+                      },
+                      [&] { inputs.latitude = RoundedInput("lat", latDeg); },
+                      [&] { inputs.f107 = RoundedInput("f107", f107); });
     return inputs;
 }
 

@@ -7,8 +7,8 @@
 
 namespace orvane::capi {
 
-// The inputs rounded to floats in the order the tool reads its fields (longitude, UT, latitude,
-// F10.7), so that the first bad one is the one reported.
+// The inputs rounded to floats in the order of ReadInputsInOrder (longitude, UT, latitude,
+// F10.7), so that the first bad one is the one the tool reports.
 ModelInputs RoundedModelInputs(double latDeg, double lonDeg, double utH, int month, int day,
                                double f107);
 

@@ -13,14 +13,17 @@
 
 #include "cli/f107_options.h"
 #include "cli/group_delay.h"
-#include "cli/input_fields.h"
 #include "cli/longitude_warning.h"
 #include "cli/time_options.h"
 #include "cli/value_texts.h"
 #include "formats/csv.h"
+#include "formats/csv_header.h"
+#include "formats/input_fields.h"
+#include "model/input_order.h"
 #include "model/slant_tec.h"
 #include "model/tec_model.h"
 #include "model/tec_uncertainty.h"
+#include "platform/blanks.h"
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
 #include "platform/number_text.h"
@@ -30,8 +33,12 @@
 namespace orvane::cli {
 
 using formats::AppendCsvField;
+using formats::CsvHeader;
 using formats::CsvReader;
 using formats::CsvRecord;
+using formats::kDecimalSeparator;
+using formats::ReadFloatField;
+using formats::ReadIntegerField;
 
 namespace {
 
@@ -60,12 +67,6 @@ constexpr std::array<std::string_view, kColumns> kColumnNames{
 constexpr const char* kNeededColumns =
     "it needs lat,lon,ut,month,day,f107 in any order; time may stand for ut,month,day";
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
@@ -78,15 +79,16 @@ enum class ReceiverSource { kLatLon, kEcef, kFixed };
 enum class SightSource { kNone, kAzimuthElevation, kSatellite };
 
 struct HeaderLayout {
-    std::array<std::optional<std::size_t>, kColumns> index{};
-    std::size_t columns = 0;
+    explicit HeaderLayout(CsvHeader read) : header(std::move(read)) {}
+
+    CsvHeader header;
     std::vector<std::string> delayColumns;
     bool sigma = false;
     SightColumns with;
     ReceiverSource receiver = ReceiverSource::kLatLon;
     SightSource sight = SightSource::kNone;
 
-    bool Has(Column c) const { return index[c].has_value(); }
+    bool Has(Column c) const { return header.Has(c); }
     bool HasTime() const { return Has(kTime); }
     bool HasMonthDayUt() const { return Has(kUt) && Has(kMonth) && Has(kDay); }
     bool Slant() const { return sight != SightSource::kNone; }
@@ -111,11 +113,9 @@ struct HeaderLayout {
     throw Exception(message);
 }
 
-void RequireColumn(const HeaderLayout& layout, Column c, const char* more = "") {
-    if (!layout.Has(c)) {
-        RaiseHeader("the header has no column '" + std::string(kColumnNames[c]) + "' (" +
-                    kNeededColumns + more + ")");
-    }
+void RequireColumns(const HeaderLayout& layout, std::initializer_list<std::size_t> columns,
+                    const char* more = "") {
+    layout.header.Require(columns, " (" + std::string(kNeededColumns) + more + ")");
 }
 
 // Columns that come as a set (azimuth and elevation, x,y,z, sat_x,sat_y,sat_z): all or none.
@@ -176,8 +176,7 @@ void ChooseSources(HeaderLayout& layout, bool fixedStation, bool stationHeight) 
         }
         layout.receiver = ReceiverSource::kEcef;
     } else {
-        RequireColumn(layout, kLat, "; or x,y,z, or --lat --lon for a fixed station");
-        RequireColumn(layout, kLon, "; or x,y,z, or --lat --lon for a fixed station");
+        RequireColumns(layout, {kLat, kLon}, "; or x,y,z, or --lat --lon for a fixed station");
     }
     if (!layout.Slant()) {
         if (layout.Has(kHeight)) {
@@ -199,7 +198,7 @@ void ChooseSources(HeaderLayout& layout, bool fixedStation, bool stationHeight) 
 void CheckColumns(HeaderLayout& layout, bool fixedStation, bool stationHeight) {
     ChooseSources(layout, fixedStation, stationHeight);
     if (!layout.HasTime()) {
-        for (const Column c : {kUt, kMonth, kDay, kF107}) RequireColumn(layout, c);
+        RequireColumns(layout, {kUt, kMonth, kDay, kF107});
     }
 }
 
@@ -219,30 +218,17 @@ HeaderLayout ReadHeader(const CsvRecord& header, const BatchSettings& settings) 
         throw Exception("line 1: the header is longer than " +
                         std::to_string(CsvReader::kMaxRecordBytes) + " bytes");
     }
-    HeaderLayout layout;
-    layout.columns = header.FieldCount();
+    HeaderLayout layout{CsvHeader(header, kColumnNames)};
     if (!settings.delays.empty()) layout.delayColumns = DelayColumnNames(settings.delays);
     layout.sigma = settings.sigma;
     layout.with = settings.with;
-    std::vector<std::string_view> names;
-    for (std::size_t i = 0; i < header.FieldCount(); ++i) {
-        const std::string_view name = TrimBlanks(header.fields[i]);
-        names.push_back(name);
-        RefuseOtherCase(name);
-        for (int c = 0; c < kColumns; ++c) {
-            if (name != kColumnNames[c]) continue;
-            if (layout.index[c])
-                throw Exception("the header names the column '" + std::string(name) + "' twice");
-            layout.index[c] = i;
-        }
-    }
+    for (const std::string& name : layout.header.Fields()) RefuseOtherCase(name);
     CheckColumns(layout, settings.station.has_value(),
                  settings.station && settings.station->heightGiven);
-    for (const std::string_view name : names) {
+    for (const std::string& name : layout.header.Fields()) {
         for (const std::string& added : layout.AddedColumns()) {
             if (name == added) {
-                throw Exception("the input already has a column '" + std::string(name) +
-                                "', which batch adds");
+                throw Exception("the input already has a column '" + name + "', which batch adds");
             }
         }
     }
@@ -267,16 +253,21 @@ public:
         outsideLongitude_ = false;
         ReceiverPlace receiver;
         ModelTime time;
+        RowF107 f107;
         if (layout_.receiver == ReceiverSource::kLatLon) {
-            // In the order the window reads its fields, so that the first bad one is reported.
-            receiver.longitudeDeg = ReadFloatField("lon", Field(kLon));
-            time = ReadTime();
-            receiver.latitudeDeg = ReadFloatField("lat", Field(kLat));
-            if (Given(kHeight)) receiver.heightM = ReadFloatField("height", Field(kHeight));
+            ReadInputsInOrder([&] { receiver.longitudeDeg = ReadFloatField("lon", Field(kLon)); },
+                              [&] { time = ReadTime(); },
+                              [&] {
+                                  receiver.latitudeDeg = ReadFloatField("lat", Field(kLat));
+                                  if (Given(kHeight))
+                                      receiver.heightM = ReadFloatField("height", Field(kHeight));
+                              },
+                              [&] { f107 = ReadF107(time); });
         } else {
             receiver = layout_.receiver == ReceiverSource::kFixed ? settings_.station->place
                                                                   : ReadEcefReceiver();
             time = ReadTime();
+            f107 = ReadF107(time);
         }
         outsideLongitude_ = OutsideUsualLongitudes(receiver.longitudeDeg);
         ModelInputs inputs;
@@ -285,7 +276,6 @@ public:
         inputs.ut = time.ut;
         inputs.month = time.month;
         inputs.day = time.day;
-        const RowF107 f107 = ReadF107(time);
 
         long double tec = 0;
         double sigma = 0;
@@ -327,18 +317,18 @@ public:
 
 private:
     void CheckFieldCount(const CsvRecord& record) const {
-        if (record.FieldCount() < layout_.columns) {
+        if (record.FieldCount() < layout_.header.FieldCount()) {
             throw Exception("the row has " + std::to_string(record.FieldCount()) +
-                            " fields, the header " + std::to_string(layout_.columns));
+                            " fields, the header " + std::to_string(layout_.header.FieldCount()));
         }
-        if (record.FieldCount() > layout_.columns) {
+        if (record.FieldCount() > layout_.header.FieldCount()) {
             throw Exception("the row has " + std::to_string(record.FieldCount()) +
-                            " fields, the header " + std::to_string(layout_.columns) +
+                            " fields, the header " + std::to_string(layout_.header.FieldCount()) +
                             "; the fields beyond the header follow the error column");
         }
     }
 
-    std::string_view Field(Column c) const { return record_->fields[*layout_.index[c]]; }
+    std::string_view Field(Column c) const { return record_->fields[layout_.header.Position(c)]; }
     bool Given(Column c) const { return layout_.Has(c) && !TrimBlanks(Field(c)).empty(); }
 
     ModelTime ReadTime() const {
@@ -431,7 +421,7 @@ void AppendOutputLine(std::string& out, const CsvRecord& record, std::size_t lin
                       const HeaderLayout& layout, const BatchSettings& settings,
                       RowComputer& computer, BatchSummary& summary) {
     const std::size_t start = out.size();
-    out += record.FirstFieldsText(layout.columns);
+    out += record.FirstFieldsText(layout.header.FieldCount());
     const std::size_t values = layout.AddedColumns().size() - 1;
     std::string message;
     try {
@@ -462,7 +452,7 @@ void AppendOutputLine(std::string& out, const CsvRecord& record, std::size_t lin
         ++summary.failedRows;
         out += std::string(values + 1, ',');
         AppendCsvField(out, message);
-        out += record.TextAfterFields(layout.columns);
+        out += record.TextAfterFields(layout.header.FieldCount());
     }
     out += '\n';
 }

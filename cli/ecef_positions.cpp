@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "cli/errors.h"
-#include "cli/input_fields.h"
+#include "formats/input_fields.h"
 #include "model/line_of_sight.h"
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
 #include "platform/number_text.h"
 
 namespace orvane::cli {
+
+using formats::kDecimalSeparator;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/exceptions.h"
+#include "platform/file_messages.h"
 
 namespace orvane::cli {
 
@@ -26,12 +27,13 @@ InputFile::InputFile(const std::string& name) : name_(name), stream_(&std::cin) 
     if (IsStandardStream(name)) return;
     std::error_code error;
     if (std::filesystem::is_directory(name, error)) {
-        throw Exception("cannot open input file '" + name + "': it is a directory");
+        throw Exception(FileFaultMessage("cannot open", "input file", name, "it is a directory"));
     }
     file_ = std::make_unique<std::ifstream>();
     errno = 0;
     file_->open(name, std::ios::binary);
-    if (!file_->is_open()) throw Exception("cannot open input file '" + name + "': " + Reason());
+    if (!file_->is_open())
+        throw Exception(FileFaultMessage("cannot open", "input file", name, Reason()));
     stream_ = file_.get();
 }
 

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "cli/errors.h"
-#include "cli/input_fields.h"
+#include "formats/input_fields.h"
 #include "platform/exceptions.h"
 #include "platform/number_text.h"
 
 namespace orvane::cli {
+
+using formats::kDecimalSeparator;
 
 namespace {
 

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
-#include "cli/input_fields.h"
+#include "formats/input_fields.h"
 #include "platform/number_text.h"
 
 namespace orvane::cli {
+
+using formats::kDecimalSeparator;
 
 namespace {
 

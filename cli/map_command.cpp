@@ -16,13 +16,13 @@
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/pictures.h"
-#include "cli/pierce_track.h"
 #include "cli/place_f107_maps.h"
 #include "cli/progress.h"
 #include "cli/shell_options.h"
 #include "cli/time_options.h"
 #include "cli/value_texts.h"
 #include "formats/calendar_date.h"
+#include "formats/pierce_track.h"
 #include "model/coefficients.h"
 #include "model/tec_grid.h"
 #include "platform/atomic_output.h"
@@ -30,6 +30,8 @@
 #include "platform/thread_pool.h"
 
 namespace orvane::cli {
+
+using formats::PierceTrack;
 
 namespace {
 
@@ -121,7 +123,7 @@ std::string MinusText(float ut, float f107, const MapOptions& options) {
 std::string TrackTitle(const PierceTrack& track, const CalendarDate& mapDate,
                        const std::string& mapTitle) {
     const std::string span =
-        track.first ? " " + TrackSpanText(*track.first, *track.last, mapDate) : "";
+        track.first ? " " + formats::TrackSpanText(*track.first, *track.last, mapDate) : "";
     return "Pierce points" + span + " over " + mapTitle;
 }
 
@@ -174,8 +176,10 @@ void RunMap(const MapOptions& options) {
     if (png) {
         ApplyMapPictureOptions(options.picture, options.coefficientFile, picture);
         if (options.piercePoints) {
-            track = ReadPiercePointFile(*options.piercePoints, ReadShellOptions(options.shell));
-            picture.markers = track->points;
+            track = formats::ReadPiercePointFile(*options.piercePoints,
+                                                 ReadShellOptions(options.shell));
+            for (const PiercePoint& point : track->points)
+                picture.markers.push_back({point.latitudeDeg, point.longitudeDeg});
         }
     }
 

@@ -5,10 +5,14 @@
 #include <system_error>
 
 #include "cli/errors.h"
-#include "cli/input_fields.h"
+#include "formats/input_fields.h"
 #include "platform/number_text.h"
 
 namespace orvane::cli {
+
+using formats::kDecimalSeparator;
+using formats::ReadFloatField;
+using formats::ReadIntegerField;
 
 float FloatOption(std::string_view option, std::string_view text) {
     try {

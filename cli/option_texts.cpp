@@ -1,7 +1,6 @@
 #include "cli/option_texts.h"
 
 #include "cli/errors.h"
-#include "cli/input_fields.h"
 #include "cli/number_options.h"
 #include "model/coefficient_file_lookup.h"
 #include "platform/number_text.h"

@@ -8,18 +8,20 @@
 #include "cli/commands.h"
 #include "cli/f107_options.h"
 #include "cli/group_delay.h"
-#include "cli/input_fields.h"
 #include "cli/longitude_warning.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/point_inputs.h"
 #include "cli/time_options.h"
+#include "formats/input_fields.h"
 #include "model/tec_model.h"
 #include "model/tec_uncertainty.h"
 #include "platform/atomic_output.h"
 #include "platform/number_text.h"
 
 namespace orvane::cli {
+
+using formats::kDecimalSeparator;
 
 namespace {
 

@@ -16,9 +16,9 @@ struct PointInputs {
 };
 
 // --lon, the time options, --lat and F10.7 (given, the effective value of the time or the table's
-// value of the date, taken at the place), read in that order so that the first bad option is the
-// one reported: the F10.7 options, `coefficientFile` for the tables beside it, only after the
-// place and time.
+// value of the date, taken at the place), read in the order of ReadInputsInOrder so that the
+// first bad option is the one reported: the F10.7 options, `coefficientFile` for the tables beside
+// it, only after the place and time.
 PointInputs ReadPointInputs(const PlaceOptionTexts& place, const TimeOptionTexts& time,
                             const F107OptionTexts& f107, const std::string& coefficientFile);
 

@@ -1,10 +1,12 @@
 #include "cli/sight_columns.h"
 
 #include "cli/errors.h"
-#include "cli/input_fields.h"
+#include "formats/input_fields.h"
 #include "platform/number_text.h"
 
 namespace orvane::cli {
+
+using formats::kDecimalSeparator;
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "cli/f107_options.h"
 #include "cli/group_delay.h"
 #include "cli/horizon.h"
-#include "cli/input_fields.h"
 #include "cli/longitude_warning.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
@@ -21,6 +20,7 @@
 #include "cli/sight_columns.h"
 #include "cli/sight_options.h"
 #include "cli/time_options.h"
+#include "formats/input_fields.h"
 #include "model/coefficients.h"
 #include "model/line_of_sight.h"
 #include "model/slant_tec.h"
@@ -30,6 +30,8 @@
 #include "platform/number_text.h"
 
 namespace orvane::cli {
+
+using formats::kDecimalSeparator;
 
 namespace {
 

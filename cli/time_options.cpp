@@ -1,8 +1,8 @@
 #include "cli/time_options.h"
 
 #include "cli/errors.h"
-#include "cli/input_fields.h"
 #include "cli/number_options.h"
+#include "formats/input_fields.h"
 #include "platform/exceptions.h"
 
 namespace orvane::cli {
@@ -97,13 +97,8 @@ ModelTime ReadTimeOptions(const TimeOptionTexts& texts) {
                                        : "the time is missing: give --time, or --date and --ut");
 }
 
-UtcTime ReadUtcTimeField(std::string_view text) {
-    if (const auto utc = formats::ParseIsoTime(WithoutBlanks(text))) return *utc;
-    throw Exception(formats::NotAnIsoTimeMessage("time", text));
-}
-
 ModelTime ReadTimeField(std::string_view text) {
-    return ModelTimeOf(ReadUtcTimeField(text));
+    return ModelTimeOf(formats::ReadIsoTimeField("time", text));
 }
 
 UtcTime TimeOption(std::string_view option, std::string_view text) {

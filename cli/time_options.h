@@ -37,9 +37,6 @@ ModelTime ReadTimeOptions(const TimeOptionTexts& texts);
 // A batch row's `time` field, with errors named "time: ...".
 ModelTime ReadTimeField(std::string_view text);
 
-// The same as a moment, for a column whose rows are compared or shown.
-formats::UtcTime ReadUtcTimeField(std::string_view text);
-
 // --time as an option: UsageError "--time: '...' is not an ISO 8601 time (...)".
 formats::UtcTime TimeOption(std::string_view option, std::string_view text);
 

@@ -10,8 +10,10 @@
 #include <string_view>
 
 #include "formats/csv.h"
+#include "formats/csv_header.h"
 #include "formats/gzip_input.h"
 #include "model/tec_model.h"
+#include "platform/blanks.h"
 #include "platform/exceptions.h"
 #include "platform/number_text.h"
 
@@ -20,8 +22,6 @@ namespace orvane::fit {
 namespace {
 
 enum Column { kLat, kLon, kUt, kMonth, kDay, kFlux, kTec, kColumnCount };
-constexpr std::array<std::string_view, kColumnCount - 1> kInputColumnNames = {
-    "lat", "lon", "ut", "month", "day", "f107"};
 
 struct Row {
     float lat, lon, ut, flux;
@@ -41,6 +41,7 @@ public:
     ReferenceFile(const std::string& name, const std::string& tecColumn)
         : name_(name),
           tecColumn_(tecColumn),
+          columnNames_{"lat", "lon", "ut", "month", "day", "f107", tecColumn_},
           file_(name, "reference file"),
           reader_(file_.Stream(), "Reference file " + Quoted(name)) {}
 
@@ -48,18 +49,27 @@ public:
     bool ReadRecord(std::vector<std::string_view>& fields) {
         if (!reader_.ReadRecord(record_)) return false;
         fields.clear();
-        for (const std::string& field : record_.fields) fields.push_back(Trimmed(field));
+        for (const std::string& field : record_.fields) fields.push_back(TrimBlanks(field));
         return true;
     }
 
+    // The columns of the header, the record just read; a column named twice is refused.
+    formats::CsvHeader ReadHeader() const {
+        try {
+            return formats::CsvHeader(record_, columnNames_);
+        } catch (const Exception& error) {
+            Fail(error.Message());
+        }
+    }
+
     // A record of one empty field: a blank line.
-    bool IsBlank() const { return record_.FieldCount() == 1 && Trimmed(record_.fields[0]).empty(); }
+    bool IsBlank() const {
+        return record_.FieldCount() == 1 && TrimBlanks(record_.fields[0]).empty();
+    }
 
     long LineNumber() const { return static_cast<long>(reader_.RecordLine()); }
 
-    std::string ColumnName(int column) const {
-        return column == kTec ? tecColumn_ : std::string(kInputColumnNames[column]);
-    }
+    std::string ColumnName(int column) const { return std::string(columnNames_[column]); }
 
     [[noreturn]] void Fail(const std::string& what) const {
         throw Exception("Reference file " + Quoted(name_) + ", line " +
@@ -67,33 +77,23 @@ public:
     }
 
 private:
-    static std::string_view Trimmed(std::string_view text) {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-            text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-        return text;
-    }
-
     std::string name_;
     std::string tecColumn_;
+    std::array<std::string_view, kColumnCount> columnNames_;
     formats::GzipInputFile file_;
     formats::CsvReader reader_;
     formats::CsvRecord record_;
 };
 
 std::array<std::size_t, kColumnCount> ColumnPositions(const ReferenceFile& file,
-                                                      const std::vector<std::string_view>& header) {
+                                                      const formats::CsvHeader& header) {
     std::array<std::size_t, kColumnCount> positions{};
-    for (int column = 0; column < kColumnCount; ++column) {
-        const std::string name = file.ColumnName(column);
-        const auto found = std::find(header.begin(), header.end(), name);
-        if (found == header.end()) {
-            file.Fail("missing column " + Quoted(name) +
-                      " (the header needs lat,lon,ut,month,day,f107," + file.ColumnName(kTec) +
-                      ")");
-        }
-        positions[column] = static_cast<std::size_t>(found - header.begin());
+    if (const auto missing = header.FirstMissing({kLat, kLon, kUt, kMonth, kDay, kFlux, kTec})) {
+        file.Fail("missing column " + Quoted(file.ColumnName(static_cast<int>(*missing))) +
+                  " (the header needs lat,lon,ut,month,day,f107," + file.ColumnName(kTec) + ")");
     }
+    for (int column = 0; column < kColumnCount; ++column)
+        positions[column] = header.Position(static_cast<std::size_t>(column));
     return positions;
 }
 
@@ -217,14 +217,12 @@ ReferenceGrid ReadReferenceGrid(const std::string& fileName, const std::string& 
     std::vector<std::string_view> fields;
     if (!file.ReadRecord(fields))
         throw Exception("Reference file " + Quoted(fileName) + " is empty");
-    // The header's own copy: the fields of later records overwrite the reader's.
-    const std::vector<std::string> headerNames(fields.begin(), fields.end());
-    const std::vector<std::string_view> header(headerNames.begin(), headerNames.end());
+    const formats::CsvHeader header = file.ReadHeader();
     const auto positions = ColumnPositions(file, header);
     std::vector<Row> rows;
     while (file.ReadRecord(fields)) {
         if (file.IsBlank()) continue;
-        rows.push_back(ParseRow(file, fields, positions, header.size()));
+        rows.push_back(ParseRow(file, fields, positions, header.FieldCount()));
     }
     if (rows.empty()) {
         throw Exception("Reference file " + Quoted(fileName) +

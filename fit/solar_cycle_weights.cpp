@@ -1,11 +1,14 @@
 #include "fit/solar_cycle_weights.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "formats/csv.h"
+#include "formats/csv_header.h"
 #include "formats/gzip_input.h"
 #include "platform/exceptions.h"
 
@@ -31,15 +34,20 @@ std::vector<double> ReadDailyMeanFlux(const std::string& fileName) {
                         what);
     };
     if (!reader.ReadRecord(record)) fail("no header line");
-    const std::vector<std::string> header = record.fields;
-    const auto found = std::find(header.begin(), header.end(), kMeanColumn);
-    if (found == header.end()) fail("missing column '" + std::string(kMeanColumn) + "'");
-    const auto column = static_cast<std::size_t>(found - header.begin());
+    constexpr std::array<std::string_view, 1> kColumns{kMeanColumn};
+    std::optional<formats::CsvHeader> header;
+    try {
+        header.emplace(record, kColumns);
+    } catch (const Exception& error) {
+        fail(error.Message());
+    }
+    if (!header->Has(0)) fail("missing column '" + std::string(kMeanColumn) + "'");
+    const std::size_t column = header->Position(0);
     std::vector<double> means;
     while (reader.ReadRecord(record)) {
         if (record.FieldCount() == 1 && record.fields[0].empty()) continue;
-        if (record.FieldCount() != header.size())
-            fail("expected " + std::to_string(header.size()) + " values, found " +
+        if (record.FieldCount() != header->FieldCount())
+            fail("expected " + std::to_string(header->FieldCount()) + " values, found " +
                  std::to_string(record.FieldCount()));
         const std::string_view text = record.fields[column];
         double value = 0;

@@ -6,9 +6,11 @@
 #include <limits>
 
 #include "formats/csv.h"
+#include "formats/csv_header.h"
 #include "formats/gzip_input.h"
 #include "formats/iso_time.h"
 #include "model/effective_f107.h"
+#include "platform/blanks.h"
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
 #include "platform/number_format.h"
@@ -109,12 +111,6 @@ constexpr std::array<std::string_view, kColumns> kColumnNames{
     "f2",     "basis",      "basis_low",   "basis_high", "points",
     "places", "rms_before", "bias_before", "rms_after",  "bias_after"};
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // An F10.7 as the model takes it; a value beyond the float range stays beyond the check's range.
 double ModelF107(double value) {
     if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return value;
@@ -123,21 +119,8 @@ double ModelF107(double value) {
 
 class RowReader {
 public:
-    RowReader(const CsvRecord& header, const std::string& prefix) : prefix_(prefix) {
-        for (std::size_t i = 0; i < header.FieldCount(); ++i) {
-            const std::string_view name = Trimmed(header.fields[i]);
-            for (int c = 0; c < kColumns; ++c)
-                if (name == kColumnNames[c] && !index_[c]) index_[c] = i;
-        }
-        for (const Column c : {kForm, kValidFrom, kValidTo, kF0}) {
-            if (!index_[c]) {
-                throw Exception(prefix_ + "line 1: the header has no column '" +
-                                std::string(kColumnNames[c]) + "' (it needs form, valid_from, " +
-                                "valid_to and f0, and for the latitude form f1, f2, basis, " +
-                                "basis_low and basis_high)");
-            }
-        }
-    }
+    RowReader(const CsvRecord& header, const std::string& prefix)
+        : prefix_(prefix), header_(ReadHeader(header, prefix)) {}
 
     void Read(const CsvRecord& record, std::size_t line, EffectiveF107Values& values) {
         record_ = &record;
@@ -172,9 +155,24 @@ private:
         throw Exception(prefix_ + "line " + std::to_string(line_) + ": " + what);
     }
 
-    bool Has(Column c) const { return index_[c] && *index_[c] < record_->FieldCount(); }
+    // The header's columns; its faults are on line 1.
+    static CsvHeader ReadHeader(const CsvRecord& record, const std::string& prefix) {
+        try {
+            CsvHeader header(record, kColumnNames);
+            header.Require({kForm, kValidFrom, kValidTo, kF0},
+                           " (it needs form, valid_from, valid_to and f0, and for the latitude "
+                           "form f1, f2, basis, basis_low and basis_high)");
+            return header;
+        } catch (const Exception& error) {
+            throw Exception(prefix + "line 1: " + error.Message());
+        }
+    }
+
+    bool Has(Column c) const {
+        return header_.Has(c) && header_.Position(c) < record_->FieldCount();
+    }
     std::string_view Field(Column c) const {
-        return Has(c) ? Trimmed(record_->fields[*index_[c]]) : std::string_view();
+        return Has(c) ? TrimBlanks(record_->fields[header_.Position(c)]) : std::string_view();
     }
     bool Given(Column c) const { return !Field(c).empty(); }
 
@@ -236,7 +234,7 @@ private:
     }
 
     std::string prefix_;
-    std::array<std::optional<std::size_t>, kColumns> index_{};
+    CsvHeader header_;
     const CsvRecord* record_ = nullptr;
     std::size_t line_ = 0;
 };

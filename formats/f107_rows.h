@@ -1,5 +1,5 @@
-// What the two readers of F10.7 tables share: errors that name the table and the line, the
-// columns of a header found by name, and the checked reading of a flux and of an Ap value.
+// What the two readers of F10.7 tables share: errors that name the table and the line, and the
+// checked reading of a flux and of an Ap value.
 #pragma once
 
 #include <array>
@@ -16,19 +16,6 @@ namespace orvane::formats {
 // "F10.7 table 'NAME' line N: MESSAGE" (no line part for line 0).
 [[noreturn]] void ThrowF107TableError(const std::string& name, std::size_t line,
                                       const std::string& message);
-
-// The position of each of `names` in the header, nothing for one the header lacks.
-template <std::size_t N>
-std::array<std::optional<std::size_t>, N> FindColumns(
-    const CsvRecord& header, const std::array<std::string_view, N>& names) {
-    std::array<std::optional<std::size_t>, N> found{};
-    for (std::size_t i = 0; i < header.FieldCount(); ++i) {
-        for (std::size_t c = 0; c < N; ++c) {
-            if (!found[c] && header.fields[i] == names[c]) found[c] = i;
-        }
-    }
-    return found;
-}
 
 // A positive, finite flux rounded as an F10.7 input; raises Exception "COLUMN: ..." otherwise.
 float ParseFlux(std::string_view text, std::string_view column);

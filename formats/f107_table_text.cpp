@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "formats/csv_header.h"
 #include "formats/f107_rows.h"
 #include "platform/exceptions.h"
 #include "platform/number_text.h"
@@ -16,7 +17,6 @@ namespace {
 enum Column { kDate, kF107, kMean81, kAp, kType, kMean81Kind, kSource, kColumns };
 constexpr std::array<std::string_view, kColumns> kColumnNames{
     "date", "f107", "f107_81day", "ap", "type", "f107_81day_kind", "source"};
-constexpr int kRequiredColumns = kType;
 
 constexpr std::array<std::string_view, 3> kTypeWords{"observed", "interpolated", "forecast"};
 constexpr std::array<std::string_view, 3> kMean81KindWords{"centred", "trailing", "given"};
@@ -41,13 +41,7 @@ std::string WordList(const std::array<std::string_view, N>& words) {
 class ProjectTableReader {
 public:
     ProjectTableReader(CsvReader& reader, const CsvRecord& header, const std::string& name)
-        : reader_(reader), name_(name), columns_(header.FieldCount()) {
-        index_ = FindColumns(header, kColumnNames);
-        for (int c = 0; c < kRequiredColumns; ++c) {
-            if (!index_[c])
-                Fail("the header has no column '" + std::string(kColumnNames[c]) +
-                     "' (it needs date,f107,f107_81day,ap)");
-        }
+        : reader_(reader), name_(name), columns_(header.FieldCount()), header_(ReadHeader(header)) {
         sources_.push_back(std::filesystem::path(name).filename().string());
     }
 
@@ -74,8 +68,18 @@ private:
         ThrowF107TableError(name_, line_, message);
     }
 
+    CsvHeader ReadHeader(const CsvRecord& record) const {
+        try {
+            CsvHeader header(record, kColumnNames);
+            header.Require({kDate, kF107, kMean81, kAp}, " (it needs date,f107,f107_81day,ap)");
+            return header;
+        } catch (const Exception& error) {
+            Fail(error.Message());
+        }
+    }
+
     const std::string& Field(const CsvRecord& record, Column column) const {
-        return record.fields[*index_[column]];
+        return record.fields[header_.Position(column)];
     }
 
     F107Day ReadDay(const CsvRecord& record) {
@@ -93,10 +97,10 @@ private:
         } catch (const Exception& error) {
             Fail(error.Message());
         }
-        if (index_[kType]) day.type = static_cast<F107Type>(Word(record, kType, kTypeWords));
-        if (index_[kMean81Kind])
+        if (header_.Has(kType)) day.type = static_cast<F107Type>(Word(record, kType, kTypeWords));
+        if (header_.Has(kMean81Kind))
             day.mean81Kind = static_cast<Mean81Kind>(Word(record, kMean81Kind, kMean81KindWords));
-        if (index_[kSource]) day.source = SourceIndex(Field(record, kSource));
+        if (header_.Has(kSource)) day.source = SourceIndex(Field(record, kSource));
         return day;
     }
 
@@ -122,7 +126,7 @@ private:
     const std::string& name_;
     std::size_t columns_;
     std::size_t line_ = 0;
-    std::array<std::optional<std::size_t>, kColumns> index_{};
+    CsvHeader header_;
     std::vector<std::string> sources_;
     std::map<std::string, std::size_t> sourceIndex_;
 };
@@ -130,10 +134,8 @@ private:
 }  // namespace
 
 bool IsF107TableHeader(const CsvRecord& header) {
-    const auto found = FindColumns(header, kColumnNames);
-    for (int c = 0; c < kRequiredColumns; ++c) {
-        if (!found[c]) return false;
-    }
+    for (const Column c : {kDate, kF107, kMean81, kAp})
+        if (!CsvHeader::HasField(header, kColumnNames[c])) return false;
     return true;
 }
 

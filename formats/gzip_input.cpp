@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/exceptions.h"
+#include "platform/file_messages.h"
 #include "platform/regular_file.h"
 
 namespace orvane::formats {
@@ -38,10 +39,9 @@ GzipInputFile::GzipInputFile(const std::string& name, const std::string& kind, s
     : name_(name), kind_(kind), maxBytes_(maxBytes) {
     RegularFileOpening opening = OpenRegularFileForReading(name);
     const std::string fault = OpeningFault(opening);
-    if (!fault.empty()) throw Exception("Cannot open " + kind_ + " '" + name_ + "': " + fault);
+    if (!fault.empty()) throw Exception(CannotOpenMessage(kind_, name_, fault));
     file_ = gzdopen(opening.file.Get(), "rb");
-    if (file_ == nullptr)
-        throw Exception("Cannot open " + kind_ + " '" + name_ + "': out of memory");
+    if (file_ == nullptr) throw Exception(CannotOpenMessage(kind_, name_, "out of memory"));
     opening.file.Release();  // zlib closes it
 }
 
@@ -54,23 +54,23 @@ GzipInputFile::Buffer::int_type GzipInputFile::Buffer::underflow() {
     if (count < 0) {
         int error = Z_OK;
         const char* message = gzerror(owner_.file_, &error);
-        throw Exception("Cannot read " + owner_.kind_ + " '" + owner_.name_ +
-                        "': " + (error == Z_ERRNO ? std::strerror(errno) : message));
+        throw Exception(CannotReadMessage(owner_.kind_, owner_.name_,
+                                          error == Z_ERRNO ? std::strerror(errno) : message));
     }
     if (count == 0) {
         // A compressed stream that stops before its end reads as a short file: say so.
         int error = Z_OK;
         const char* message = gzerror(owner_.file_, &error);
         if (error != Z_OK && error != Z_STREAM_END) {
-            throw Exception("Cannot read " + owner_.kind_ + " '" + owner_.name_ + "': " + message);
+            throw Exception(CannotReadMessage(owner_.kind_, owner_.name_, message));
         }
         return traits_type::eof();
     }
     owner_.bytesRead_ += static_cast<std::size_t>(count);
     if (owner_.bytesRead_ > owner_.maxBytes_) {
-        throw Exception("Cannot read " + owner_.kind_ + " '" + owner_.name_ +
-                        "': it holds more than " + SizeText(owner_.maxBytes_) + ", the most a " +
-                        owner_.kind_ + " may hold");
+        throw Exception(CannotReadMessage(owner_.kind_, owner_.name_,
+                                          "it holds more than " + SizeText(owner_.maxBytes_) +
+                                              ", the most a " + owner_.kind_ + " may hold"));
     }
     setg(bytes_.data(), bytes_.data(), bytes_.data() + count);
     return traits_type::to_int_type(bytes_[0]);

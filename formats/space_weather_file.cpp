@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/csv_header.h"
 #include "formats/f107_means.h"
 #include "formats/f107_rows.h"
 #include "platform/exceptions.h"
@@ -20,7 +21,6 @@ namespace {
 enum Column { kDate, kFlux, kType, kApAverage, kCentred81, kColumns };
 constexpr std::array<std::string_view, kColumns> kColumnNames{
     "DATE", "F10.7_ADJ", "F10.7_DATA_TYPE", "AP_AVG", "F10.7_ADJ_CENTER81"};
-constexpr int kRequiredColumns = kApAverage;
 
 // The longest span between forecast rows (or from the last observation to the first forecast)
 // that is filled in: monthly predictions stand a month apart; a longer gap is no forecast of the
@@ -46,12 +46,10 @@ float Interpolated(float a, float b, int64_t step, int64_t steps) {
 class SpaceWeatherReader {
 public:
     SpaceWeatherReader(CsvReader& reader, const CsvRecord& header, const std::string& name)
-        : reader_(reader), name_(name), columns_(header.FieldCount()) {
-        index_ = FindColumns(header, kColumnNames);
-        for (int c = 0; c < kRequiredColumns; ++c) {
-            if (!index_[c]) Fail("the header has no column '" + std::string(kColumnNames[c]) + "'");
-        }
-    }
+        : reader_(reader),
+          name_(name),
+          columns_(header.FieldCount()),
+          header_(ReadHeader(header)) {}
 
     F107Table ReadRows() {
         CsvRecord record;
@@ -70,8 +68,18 @@ private:
         ThrowF107TableError(name_, line_, message);
     }
 
+    CsvHeader ReadHeader(const CsvRecord& record) const {
+        try {
+            CsvHeader header(record, kColumnNames);
+            header.Require({kDate, kFlux, kType});
+            return header;
+        } catch (const Exception& error) {
+            Fail(error.Message());
+        }
+    }
+
     const std::string& Field(const CsvRecord& record, Column column) const {
-        return record.fields[*index_[column]];
+        return record.fields[header_.Position(column)];
     }
 
     Row ReadRow(const CsvRecord& record) const {
@@ -86,9 +94,9 @@ private:
         row.day.type = TypeOf(Field(record, kType));
         try {
             row.day.f107 = ParseFlux(Field(record, kFlux), kColumnNames[kFlux]);
-            if (index_[kApAverage])
+            if (header_.Has(kApAverage))
                 row.day.ap = ParseAp(Field(record, kApAverage), kColumnNames[kApAverage]);
-            if (index_[kCentred81] && !Field(record, kCentred81).empty())
+            if (header_.Has(kCentred81) && !Field(record, kCentred81).empty())
                 row.fileMean81 = ParseFlux(Field(record, kCentred81), kColumnNames[kCentred81]);
         } catch (const Exception& error) {
             Fail(error.Message());
@@ -180,7 +188,7 @@ private:
     const std::string& name_;
     std::size_t columns_;
     std::size_t line_ = 0;
-    std::array<std::optional<std::size_t>, kColumns> index_{};
+    CsvHeader header_;
     std::vector<Row> observed_;
     std::vector<Row> forecast_;
 };
@@ -188,8 +196,9 @@ private:
 }  // namespace
 
 bool IsSpaceWeatherHeader(const CsvRecord& header) {
-    const auto found = FindColumns(header, kColumnNames);
-    return found[kDate] && found[kFlux] && found[kType];
+    for (const Column c : {kDate, kFlux, kType})
+        if (!CsvHeader::HasField(header, kColumnNames[c])) return false;
+    return true;
 }
 
 F107Table ReadSpaceWeatherRows(CsvReader& reader, const CsvRecord& header,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/csv.h"
+#include "formats/csv_header.h"
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
 #include "platform/number_text.h"
@@ -18,40 +19,25 @@ enum Column { kTime, kLat, kLon, kHeight, kAzimuth, kElevation, kVtec, kStec, kC
 constexpr std::array<std::string_view, kColumns> kColumnNames{
     "time", "lat", "lon", "height", "azimuth", "elevation", "vtec", "stec"};
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 class ObservationRows {
 public:
-    ObservationRows(const CsvRecord& header, std::string prefix) : prefix_(std::move(prefix)) {
-        line_ = 1;
-        if (header.overlong) Fail("the header is too long");
-        for (std::size_t i = 0; i < header.FieldCount(); ++i) {
-            const std::string_view name = Trimmed(header.fields[i]);
-            for (int c = 0; c < kColumns; ++c) {
-                if (name != kColumnNames[c]) continue;
-                if (index_[c])
-                    Fail("the header names the column '" + std::string(name) + "' twice");
-                index_[c] = i;
-            }
-        }
-        if (index_[kVtec].has_value() == index_[kStec].has_value())
+    ObservationRows(const CsvRecord& header, std::string prefix)
+        : prefix_(std::move(prefix)), header_(ReadHeader(header)) {
+        if (header_.Has(kVtec) == header_.Has(kStec))
             Fail(
                 "the header needs a column vtec (vertical TEC: time,lat,lon,vtec) or stec (slant "
                 "TEC: time,lat,lon,height,azimuth,elevation,stec), and not both");
-        kind_ = index_[kStec] ? ObservedTecKind::kSlant : ObservedTecKind::kVertical;
-        std::vector<Column> needed{kTime, kLat, kLon};
-        if (kind_ == ObservedTecKind::kSlant) {
-            needed.push_back(kAzimuth);
-            needed.push_back(kElevation);
+        kind_ = header_.Has(kStec) ? ObservedTecKind::kSlant : ObservedTecKind::kVertical;
+        try {
+            if (kind_ == ObservedTecKind::kSlant)
+                header_.Require({kTime, kLat, kLon, kAzimuth, kElevation});
+            else
+                header_.Require({kTime, kLat, kLon});
+        } catch (const Exception& error) {
+            Fail(error.Message());
         }
-        for (const Column c : needed)
-            if (!index_[c]) Fail("the header has no column '" + std::string(kColumnNames[c]) + "'");
-        for (const auto& index : index_)
-            if (index) columns_ = std::max(columns_, *index + 1);
+        for (std::size_t c = 0; c < kColumns; ++c)
+            if (header_.Has(c)) columns_ = std::max(columns_, header_.Position(c) + 1);
     }
 
     ObservedTecKind Kind() const { return kind_; }
@@ -74,7 +60,7 @@ public:
         row.latitude = Float(kLat);
         row.longitude = Float(kLon);
         if (kind_ == ObservedTecKind::kSlant) {
-            if (index_[kHeight] && !Field(kHeight).empty()) row.height = Float(kHeight);
+            if (header_.Has(kHeight) && !Field(kHeight).empty()) row.height = Float(kHeight);
             row.azimuth = Float(kAzimuth);
             row.elevation = Float(kElevation);
             row.tec = static_cast<double>(Number(kStec));
@@ -92,7 +78,18 @@ private:
         throw Exception(prefix_ + "line " + std::to_string(line_) + ": " + what);
     }
 
-    std::string_view Field(Column c) const { return record_->fields[*index_[c]]; }
+    // The header line's columns; its faults are on line 1.
+    CsvHeader ReadHeader(const CsvRecord& header) {
+        line_ = 1;
+        if (header.overlong) Fail("the header is too long");
+        try {
+            return CsvHeader(header, kColumnNames);
+        } catch (const Exception& error) {
+            Fail(error.Message());
+        }
+    }
+
+    std::string_view Field(Column c) const { return record_->fields[header_.Position(c)]; }
 
     long double Number(Column c) const {
         try {
@@ -112,11 +109,11 @@ private:
     }
 
     std::string prefix_;
-    std::array<std::optional<std::size_t>, kColumns> index_{};
+    std::size_t line_ = 0;
+    CsvHeader header_;
     std::size_t columns_ = 0;
     ObservedTecKind kind_ = ObservedTecKind::kVertical;
     const CsvRecord* record_ = nullptr;
-    std::size_t line_ = 0;
 };
 
 // The next record; a quote left open names the file too.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/exceptions.h"
+#include "platform/file_messages.h"
 #include "platform/regular_file.h"
 
 namespace orvane {
@@ -73,19 +74,18 @@ CoefficientSet LoadCoefficients(const std::string& fileName) {
         case Outcome::kOpened:
             break;
         case Outcome::kCannotOpen:
-            throw Exception("Cannot open coefficient file " + Quoted(fileName) + ": " +
-                            std::strerror(opening.error));
+            throw Exception(
+                CannotOpenMessage("coefficient file", fileName, std::strerror(opening.error)));
         case Outcome::kDirectory:
-            throw Exception("Cannot read coefficient file " + Quoted(fileName) + ": " +
-                            std::strerror(opening.error));
+            throw Exception(
+                CannotReadMessage("coefficient file", fileName, std::strerror(opening.error)));
         case Outcome::kNotRegular:
             throw Exception("Coefficient file " + Quoted(fileName) + " is not a regular file");
     }
     CoefficientBytes bytes{};
     const long count = ReadFully(opening.file, bytes);
     if (count < 0) {
-        throw Exception("Cannot read coefficient file " + Quoted(fileName) + ": " +
-                        std::strerror(errno));
+        throw Exception(CannotReadMessage("coefficient file", fileName, std::strerror(errno)));
     }
     if (static_cast<std::size_t>(count) < bytes.size()) {
         throw Exception("Coefficient file " + Quoted(fileName) + " is too short: " +

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{
             "MissingColumn", "lat,lon,ut,month,day,f107\n10,20,1,3,15,100\n",
             ", line 1: missing column 'vtec' (the header needs lat,lon,ut,month,day,f107,vtec)"},
+        FaultCase{"ColumnTwice", "lat,lon,ut,month,day,f107,vtec, lon\n10,20,1,3,15,100,4,30\n",
+                  ", line 1: the header names the column 'lon' twice"},
         FaultCase{"NonNumericTec",
                   std::string(kHeader) + "10,20,1,3,15,100,12.5\n10,30,1,3,15,100,abc\n",
                   ", line 3: vtec value 'abc' is not a number"},

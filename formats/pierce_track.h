@@ -9,22 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "cli/pictures.h"
 #include "formats/iso_time.h"
 #include "model/line_of_sight.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 
 struct PierceTrack {
-    std::vector<MapPoint> points;
+    std::vector<PiercePoint> points;
     // The earliest and latest time of the rows, when the track has a time column.
-    std::optional<formats::UtcTime> first, last;
+    std::optional<UtcTime> first, last;
 };
 
 // The pierce point of every row on `shell`. Raises Exception naming `name` and the line for a
-// missing column, a field that is no number or (in the time column) no ISO 8601 time, a quote
-// left open, a line of sight the shell model refuses (such as an elevation below 0), and for
-// input without rows.
+// missing column or one named twice, a field that is no number or (in the time column) no ISO 8601
+// time, a quote left open, a line of sight the shell model refuses (such as an elevation below 0),
+// and for input without rows.
 PierceTrack ReadPiercePoints(std::istream& in, const std::string& name, const ShellModel& shell);
 
 // The most text a track file may hold: a day of one-second samples of a dozen satellites in view
@@ -39,7 +38,6 @@ PierceTrack ReadPiercePointFile(const std::string& path, const ShellModel& shell
 // "06:00 to 21:30 UT on 2023-06-15" ("06:00 to 21:30 UT" when that is `shownDate`, the date a
 // title already names), or with both dates when the track crosses midnight ("2023-06-15 22:00
 // to 2023-06-16 02:00 UT"); seconds when a time has them.
-std::string TrackSpanText(const formats::UtcTime& first, const formats::UtcTime& last,
-                          const formats::CalendarDate& shownDate);
+std::string TrackSpanText(const UtcTime& first, const UtcTime& last, const CalendarDate& shownDate);
 
-}  // namespace orvane::cli
+}  // namespace orvane::formats

@@ -1,4 +1,4 @@
-#include "cli/input_fields.h"
+#include "formats/input_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/exceptions.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 namespace {
 
 std::string ErrorOf(auto&& read) {
@@ -54,4 +54,4 @@ TEST(InputFields, NameTheFieldInTheirErrors) {
 }
 
 }  // namespace
-}  // namespace orvane::cli
+}  // namespace orvane::formats

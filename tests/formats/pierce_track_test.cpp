@@ -1,5 +1,5 @@
 // A track's pierce points and the span of its times, for the title of the map they are drawn on.
-#include "cli/pierce_track.h"
+#include "formats/pierce_track.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include "platform/exceptions.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 namespace {
 
 std::string SpanOf(const std::string& csv, const formats::CalendarDate& shown = {2023, 6, 15}) {
@@ -68,4 +68,4 @@ TEST(PierceTrack, ATimeThatIsNoTimeNamesItsLine) {
 }
 
 }  // namespace
-}  // namespace orvane::cli
+}  // namespace orvane::formats

@@ -1,15 +1,16 @@
-// Model inputs read from texts by the rules of the window's fields, with "." as the decimal
-// separator: floats through ParseFloatText rounded to 32 bits, month and day through
-// ParseIntegerText.
+// Model inputs read from the fields of input files and commands by the rules of the window's
+// fields, with "." as the decimal separator: floats through ParseFloatText rounded to 32 bits,
+// month and day through ParseIntegerText; and times as ISO 8601 texts.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "formats/iso_time.h"
 #include "model/tec_model.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 
 inline constexpr char kDecimalSeparator = '.';
 
@@ -21,4 +22,8 @@ float ReadFloatField(std::string_view name, std::string_view text);
 // An integer field, with errors named the same way.
 int32_t ReadIntegerField(std::string_view name, std::string_view text);
 
-}  // namespace orvane::cli
+// An ISO 8601 time, spaces around it ignored; raises Exception "NAME: 'TEXT' is not an ISO 8601
+// time (...)" otherwise.
+UtcTime ReadIsoTimeField(std::string_view name, std::string_view text);
+
+}  // namespace orvane::formats

@@ -1,10 +1,10 @@
-#include "cli/input_fields.h"
+#include "formats/input_fields.h"
 
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
 #include "platform/number_text.h"
 
-namespace orvane::cli {
+namespace orvane::formats {
 
 namespace {
 
@@ -22,6 +22,11 @@ float ReadFloatField(std::string_view name, std::string_view text) {
     }
 }
 
+UtcTime ReadIsoTimeField(std::string_view name, std::string_view text) {
+    if (const auto utc = ParseIsoTime(WithoutBlanks(text))) return *utc;
+    throw Exception(NotAnIsoTimeMessage(name, text));
+}
+
 int32_t ReadIntegerField(std::string_view name, std::string_view text) {
     try {
         return ParseIntegerText(text);
@@ -30,4 +35,4 @@ int32_t ReadIntegerField(std::string_view name, std::string_view text) {
     }
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::formats
