@@ -71,16 +71,18 @@ TEST(FitRun, GivesTheSameFileOnAnyThreadCount) {
     EXPECT_EQ(files[0], files[1]);
 }
 
-// The re-weighted targets (sweep 100) and the quantisation on their normal equations must still
-// lead to the exact solution when there is one.
+// The re-weighted targets (from the last sweep on: 100, or 30 under the sanitizers, which make a
+// sweep some ten times slower) and the quantisation on their normal equations must still lead to
+// the exact solution when there is one.
 TEST(FitRun, ReWeightingStillReproducesAKnownCoefficientFile) {
     TemporaryDirectory directory;
     const testing::SmallGrid grid;
     const std::vector<double> truth =
         testing::WriteGridFile(directory / "grid.csv", grid, testing::PositiveTiedCoefficients(6));
     FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
-    options.fit.sweeps = 100;
-    options.fit.emphasis = {.strength = 80, .width = 0.12, .floorTec = 10, .firstSweep = 100};
+    const int sweeps = testing::kSanitizedBuild ? 30 : 100;
+    options.fit.sweeps = sweeps;
+    options.fit.emphasis = {.strength = 80, .width = 0.12, .floorTec = 10, .firstSweep = sweeps};
     const FitRunResult result = RunFit(options, nullptr);
     double mean = 0;
     for (double tec : truth) mean += tec;

@@ -93,7 +93,8 @@ TEST(FloorFit, LiftsTheFileToTheFloorWhereTheFitWouldBeLower) {
     grid.months = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     testing::WriteGridFile(directory / "grid.csv", grid, testing::PositiveTiedCoefficients(7), 150);
     FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
-    options.fit.sweeps = 400;
+    // Under the sanitizers, which make a sweep of this grid some ten times slower, 15 sweeps.
+    options.fit.sweeps = testing::kSanitizedBuild ? 15 : 400;
     const double unasked = RunFit(options, nullptr).floorScan.minimum;
     options.floor = 30;
     options.floorMargin = 5;  // 400 sweeps leave the penalty a few TECU short of its aim
