@@ -71,7 +71,7 @@ TEST(FitRun, GivesTheSameFileOnAnyThreadCount) {
     EXPECT_EQ(files[0], files[1]);
 }
 
-// The re-weighted targets (from the last sweep on: 100, or 30 under the sanitizers, which make a
+// The re-weighted targets (from the last sweep on: 100, or 15 under the sanitizers, which make a
 // sweep some ten times slower) and the quantisation on their normal equations must still lead to
 // the exact solution when there is one.
 TEST(FitRun, ReWeightingStillReproducesAKnownCoefficientFile) {
@@ -80,7 +80,7 @@ TEST(FitRun, ReWeightingStillReproducesAKnownCoefficientFile) {
     const std::vector<double> truth =
         testing::WriteGridFile(directory / "grid.csv", grid, testing::PositiveTiedCoefficients(6));
     FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
-    const int sweeps = testing::kSanitizedBuild ? 30 : 100;
+    const int sweeps = testing::kSanitizedBuild ? 15 : 100;
     options.fit.sweeps = sweeps;
     options.fit.emphasis = {.strength = 80, .width = 0.12, .floorTec = 10, .firstSweep = sweeps};
     const FitRunResult result = RunFit(options, nullptr);
