@@ -60,6 +60,9 @@ std::optional<Expected> ReadByDateLibrary(const std::smatch& m) {
     if (endOfDay && (minute != "00" || second != "00" ||
                      (m[5].matched && m[5].str().find_first_not_of(".0") != std::string::npos)))
         return std::nullopt;
+    // The years the calendar takes as written are 0001 to 9999 (an offset may carry the moment
+    // out of them).
+    if (m[1].str().compare(0, 4, "0000") == 0) return std::nullopt;
     std::string offset = "+00:00";
     if (m[7].matched) offset = m[7].str() + ":" + (m[9].matched ? m[9].str() : "00");
     // An offset beyond 23:59 is not one the grammar has.

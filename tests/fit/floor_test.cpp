@@ -94,9 +94,9 @@ TEST(FloorFit, LiftsTheFileToTheFloorWhereTheFitWouldBeLower) {
     testing::WriteGridFile(directory / "grid.csv", grid, testing::PositiveTiedCoefficients(7), 150);
     FitRunOptions options = testing::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
     // Under the sanitizers, which make the fit and the floor's scans some ten times slower, 6
-    // sweeps (enough for the penalty to lift this file) and the scans on two threads.
+    // sweeps (enough for the penalty to lift this file) and the scans on four threads.
     options.fit.sweeps = testing::kSanitizedBuild ? 6 : 400;
-    options.fit.threads = testing::kSanitizedBuild ? 2 : 1;
+    options.fit.threads = testing::kSanitizedBuild ? 4 : 1;
     const double unasked = RunFit(options, nullptr).floorScan.minimum;
     options.floor = 30;
     options.floorMargin = 5;  // 400 sweeps leave the penalty a few TECU short of its aim
