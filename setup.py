@@ -45,11 +45,17 @@ class CMakeBuild(build_ext):
         interpreter = hashlib.sha1(os.path.realpath(sys.base_prefix).encode()).hexdigest()[:10]
         build_dir = os.path.abspath(os.path.join(self.build_temp, f"cmake-{interpreter}"))
         package_root = os.path.abspath(self.build_lib)
-        configure = ["cmake", "-S", SOURCE_DIR, "-B", build_dir,
-                     "-DCMAKE_BUILD_TYPE=Release",
-                     "-DORVANE_PYTHON_PACKAGE=ON",
-                     f"-DPython3_EXECUTABLE={sys.executable}",
-                     *pybind11_cmake_arguments()]
+        configure = [
+            "cmake",
+            "-S",
+            SOURCE_DIR,
+            "-B",
+            build_dir,
+            "-DCMAKE_BUILD_TYPE=Release",
+            "-DORVANE_PYTHON_PACKAGE=ON",
+            f"-DPython3_EXECUTABLE={sys.executable}",
+            *pybind11_cmake_arguments(),
+        ]
         if shutil.which("ninja") and not os.environ.get("CMAKE_GENERATOR"):
             configure += ["-G", "Ninja"]
         subprocess.run(configure, check=True)
@@ -57,11 +63,15 @@ class CMakeBuild(build_ext):
         if not os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL"):
             build += ["--parallel", str(os.cpu_count() or 1)]
         subprocess.run(build, check=True)
-        subprocess.run(["cmake", "--install", build_dir, "--component", "python",
-                        "--prefix", package_root], check=True)
+        subprocess.run(
+            ["cmake", "--install", build_dir, "--component", "python", "--prefix", package_root],
+            check=True,
+        )
         if not os.path.exists(self.get_ext_fullpath(ext.name)):
-            raise RuntimeError(f"CMake built no {self.get_ext_fullpath(ext.name)}: the module's "
-                               "name does not match this interpreter")
+            raise RuntimeError(
+                f"CMake built no {self.get_ext_fullpath(ext.name)}: the module's "
+                "name does not match this interpreter"
+            )
 
 
 os.makedirs(os.path.join(SOURCE_DIR, SETUPTOOLS_BUILD_DIR), exist_ok=True)
@@ -71,7 +81,9 @@ setup(
     package_dir={"orvane": "python/orvane"},
     ext_modules=[Extension("orvane._orvane", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
-    options={"build": {"build_base": SETUPTOOLS_BUILD_DIR},
-             "egg_info": {"egg_base": SETUPTOOLS_BUILD_DIR}},
+    options={
+        "build": {"build_base": SETUPTOOLS_BUILD_DIR},
+        "egg_info": {"egg_base": SETUPTOOLS_BUILD_DIR},
+    },
     zip_safe=False,
 )

@@ -21,17 +21,24 @@ BATCH_ROWS = 1_000_000
 
 def inputs(count, seed=1):
     rng = np.random.default_rng(seed)
-    return (rng.uniform(-70, 70, count), rng.uniform(-180, 180, count),
-            rng.uniform(0, 24, count), rng.integers(1, 13, count), rng.integers(1, 29, count),
-            rng.uniform(70, 250, count))
+    return (
+        rng.uniform(-70, 70, count),
+        rng.uniform(-180, 180, count),
+        rng.uniform(0, 24, count),
+        rng.integers(1, 13, count),
+        rng.integers(1, 29, count),
+        rng.uniform(70, 250, count),
+    )
 
 
 def main():
     cli = sys.argv[1]
     c = orvane.Coefficients()
     points = inputs(POINTS)
-    print(f"python_vtec_bench: {os.cpu_count()} cores, load average "
-          f"{' '.join(open('/proc/loadavg').read().split()[:3])}")
+    print(
+        f"python_vtec_bench: {os.cpu_count()} cores, load average "
+        f"{' '.join(open('/proc/loadavg').read().split()[:3])}"
+    )
     for threads, label in ((0, "all cores"), (1, "one thread")):
         seconds = median_seconds(lambda: c.vtec(*points, threads=threads))
         print(f"vtec, {POINTS} points, {label}: {POINTS / seconds / 1e6:.1f} million values/s")
@@ -46,11 +53,21 @@ def main():
             for lat, lon, ut, month, day, f107 in zip(*(column.tolist() for column in rows)):
                 out.write(f"{lat},{lon},{ut},{month},{day},{f107}\n")
         target = os.path.join(folder, "tec.csv")
-        command = [cli, "batch", "--coefficients", orvane.default_coefficient_file(),
-                   "--input", source, "--output", target]
+        command = [
+            cli,
+            "batch",
+            "--coefficients",
+            orvane.default_coefficient_file(),
+            "--input",
+            source,
+            "--output",
+            target,
+        ]
         seconds = median_seconds(lambda: subprocess.run(command, check=True))
-        print(f"orvane batch, {BATCH_ROWS} rows (CSV in and out): "
-              f"{BATCH_ROWS / seconds / 1e6:.2f} million rows/s")
+        print(
+            f"orvane batch, {BATCH_ROWS} rows (CSV in and out): "
+            f"{BATCH_ROWS / seconds / 1e6:.2f} million rows/s"
+        )
 
 
 if __name__ == "__main__":

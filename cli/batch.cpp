@@ -521,12 +521,13 @@ BatchSummary RunBatchInPieces(CsvReader& headerReader, std::istream& in, std::os
                               const BatchSettings& settings) {
     formats::CsvSplitter splitter(in, headerReader.NextLine());
     const std::size_t pieceRecords = std::max<std::size_t>(settings.pieceRecords, 1);
+    const std::size_t pieceBytes = std::max<std::size_t>(settings.pieceBytes, 1);
     bool inputFailed = false;
     BatchSummary summary;
     auto take = [&](BatchPiece& piece) {
         if (inputFailed) return false;
         try {
-            return splitter.ReadPiece(piece.input, pieceRecords, kBatchPieceBytes);
+            return splitter.ReadPiece(piece.input, pieceRecords, pieceBytes);
         } catch (...) {
             inputFailed = true;
             piece.inputError = std::current_exception();

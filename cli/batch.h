@@ -56,6 +56,7 @@ struct BatchSettings {
     SightColumns with;     // the values of the line of sight added as columns
     unsigned threads = 1;  // 1: record by record on the calling thread; 0: one per core
     std::size_t pieceRecords = kBatchPieceRecords;  // rows per piece with more than one thread
+    std::size_t pieceBytes = kBatchPieceBytes;      // the bytes at which a piece ends sooner
 };
 
 // Streams `in` to `out` row by row; with more than one thread, in pieces of rows computed side by

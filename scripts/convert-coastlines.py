@@ -73,8 +73,14 @@ def main():
     pieces = [piece for arc in arcs for piece in coast_pieces(arc, south_edge)]
     with open(sys.argv[2], "w", encoding="ascii", newline="\n") as out:
         out.write("# Land outlines, Natural Earth 1:110m (version 4.1.0, public domain), from\n")
-        out.write("# land-110m.json of the npm package world-atlas 2.0.2 (sha256 " + digest[:16] + "...),\n")
-        out.write("# converted by scripts/convert-coastlines.py. One polyline per block: a line '>'\n")
+        out.write(
+            "# land-110m.json of the npm package world-atlas 2.0.2 (sha256 "
+            + digest[:16]
+            + "...),\n"
+        )
+        out.write(
+            "# converted by scripts/convert-coastlines.py. One polyline per block: a line '>'\n"
+        )
         out.write("# and then one point per line, longitude and latitude in degrees.\n")
         for piece in pieces:
             out.write(">\n")

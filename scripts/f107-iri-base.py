@@ -60,8 +60,10 @@ def main(iri_path, sw_path, out_path):
             remade = day in near or i >= len(rows) - HALF_WIDTH
             kind = "given" if remade else "centred"
             source = CORRECTED if row["date"] in corrected else SOURCE
-            out.write(f"{row['date']},{row['f107']},{row['f107_81day']},{row['ap']},observed,"
-                      f"{kind},{source}\n")
+            out.write(
+                f"{row['date']},{row['f107']},{row['f107_81day']},{row['ap']},observed,"
+                f"{kind},{source}\n"
+            )
 
 
 if __name__ == "__main__":

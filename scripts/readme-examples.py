@@ -30,24 +30,33 @@ def parse_examples(lines):
         if not lines[i].startswith(PROMPT):
             i += 1
             continue
-        command = lines[i][len(PROMPT):].rstrip("\n")
+        command = lines[i][len(PROMPT) :].rstrip("\n")
         start = i + 1
         j = start
-        while j < len(lines) and lines[j].startswith(OUTPUT_INDENT) and not lines[j].startswith(PROMPT):
+        while (
+            j < len(lines)
+            and lines[j].startswith(OUTPUT_INDENT)
+            and not lines[j].startswith(PROMPT)
+        ):
             j += 1
-        expected = [line[len(OUTPUT_INDENT):].rstrip("\n") for line in lines[start:j]]
+        expected = [line[len(OUTPUT_INDENT) :].rstrip("\n") for line in lines[start:j]]
         yield command, start, j, expected
         i = j
 
 
 def make_workspace(source):
     workspace = tempfile.mkdtemp(prefix="orvane-readme-")
-    shutil.copytree(os.path.join(source, "data"), os.path.join(workspace, "data"),
-                    ignore=shutil.ignore_patterns("reference"))
+    shutil.copytree(
+        os.path.join(source, "data"),
+        os.path.join(workspace, "data"),
+        ignore=shutil.ignore_patterns("reference"),
+    )
     # The space-weather file, as a user would have downloaded it.
     shutil.copy(os.path.join(source, "data", "reference", "SW-All.csv.gz"), workspace)
     os.makedirs(os.path.join(workspace, "docs"))
-    shutil.copy(os.path.join(source, "docs", "satellite-track.csv"), os.path.join(workspace, "docs"))
+    shutil.copy(
+        os.path.join(source, "docs", "satellite-track.csv"), os.path.join(workspace, "docs")
+    )
     return workspace
 
 
@@ -56,8 +65,9 @@ def run(command, cwd, workspace, orvane_dir):
     env["PATH"] = orvane_dir + os.pathsep + env.get("PATH", "")
     # The user's table of imported F10.7 days lives in the scratch copy, not in the real home.
     env["XDG_DATA_HOME"] = os.path.join(workspace, "user-data")
-    result = subprocess.run(["bash", "-c", command], cwd=cwd, env=env, capture_output=True,
-                            text=True, timeout=120)
+    result = subprocess.run(
+        ["bash", "-c", command], cwd=cwd, env=env, capture_output=True, text=True, timeout=120
+    )
     return result.stdout.splitlines(), result.stderr.splitlines()
 
 
@@ -78,7 +88,9 @@ def printed_text(command, expected, cwd, workspace, orvane_dir):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--orvane", required=True, help="the orvane program to run")
-    parser.add_argument("--readme", default=os.path.join(os.path.dirname(__file__), "..", "README.md"))
+    parser.add_argument(
+        "--readme", default=os.path.join(os.path.dirname(__file__), "..", "README.md")
+    )
     parser.add_argument("--update", action="store_true")
     args = parser.parse_args()
 
@@ -119,8 +131,11 @@ def main():
         print(f"readme: {differences} examples updated", file=sys.stderr)
         return 0
     if differences:
-        print(f"readme: {differences} examples print something else "
-              "(update: scripts/readme-examples.py --orvane PATH --update)", file=sys.stderr)
+        print(
+            f"readme: {differences} examples print something else "
+            "(update: scripts/readme-examples.py --orvane PATH --update)",
+            file=sys.stderr,
+        )
         return 1
     print("readme: every example prints what the README shows")
     return 0

@@ -58,11 +58,15 @@ _EFFECTIVE_FORMS = {
     "per-hour": (_orvane.EFFECTIVE_PER_MAP, _orvane.EFFECTIVE_PER_HOUR),
     "latitude": (_orvane.EFFECTIVE_LATITUDE, 0),
 }
-_FORM_NAMES = {_orvane.EFFECTIVE_SINGLE: "single", _orvane.EFFECTIVE_PER_MAP: "per-map",
-               _orvane.EFFECTIVE_LATITUDE: "latitude"}
+_FORM_NAMES = {
+    _orvane.EFFECTIVE_SINGLE: "single",
+    _orvane.EFFECTIVE_PER_MAP: "per-map",
+    _orvane.EFFECTIVE_LATITUDE: "latitude",
+}
 _BASES = {"modip": _orvane.BASIS_MODIP, "sin-lat": _orvane.BASIS_SIN_LATITUDE}
 _BASIS_NAMES = {code: name for name, code in _BASES.items()}
 _INT32_MIN, _INT32_MAX = -(2**31), 2**31 - 1
+
 
 class InputError(ValueError):
     """An input the model or the line-of-sight geometry does not cover, or one beyond the
@@ -151,13 +155,14 @@ def _integers(name, values):
 def _are_numbers(values):
     """Whether every value is a Python or NumPy real number (bool is none), for the path
     without arrays."""
-    return all(type(v) in (float, int) or isinstance(v, (np.floating, np.integer))
-               for v in values)
+    return all(type(v) in (float, int) or isinstance(v, (np.floating, np.integer)) for v in values)
 
 
 def _are_int32(values):
-    return all((type(v) is int or isinstance(v, np.integer)) and _INT32_MIN <= v <= _INT32_MAX
-               for v in values)
+    return all(
+        (type(v) is int or isinstance(v, np.integer)) and _INT32_MIN <= v <= _INT32_MAX
+        for v in values
+    )
 
 
 def _require_flag(name, value):
@@ -224,10 +229,14 @@ def group_delay(tec, signal):
     ``signal`` a name of SIGNALS or a frequency in MHz (100 to 100000), or an array of either.
     The delay of one TECU at L1 is about 0.162 m."""
     names = np.asarray(signal)
-    if names.dtype.kind in "US" or names.dtype.kind == "O" and all(
-            isinstance(n, str) for n in names.reshape(-1).tolist()):
-        hertz = np.array([signal_frequency(str(n)) for n in names.reshape(-1).tolist()],
-                         dtype=np.float64).reshape(names.shape)
+    if (
+        names.dtype.kind in "US"
+        or names.dtype.kind == "O"
+        and all(isinstance(n, str) for n in names.reshape(-1).tolist())
+    ):
+        hertz = np.array(
+            [signal_frequency(str(n)) for n in names.reshape(-1).tolist()], dtype=np.float64
+        ).reshape(names.shape)
     else:
         hertz = _floats("signal", names) * 1e6
     flat, shape = _flat([_floats("tec", tec), hertz])
@@ -294,15 +303,19 @@ class F107Table:
             raise TypeError(f"forecast must be True or False, not {forecast!r}")
         (year, month, day), shape = _flat([year, month, day])
         flags = _orvane.F107_WITH_FORECAST if forecast else 0
-        values, types, means, failure = _orvane.f107_values(self._handle, year, month, day,
-                                                            _F107_KINDS[kind], flags)
+        values, types, means, failure = _orvane.f107_values(
+            self._handle, year, month, day, _F107_KINDS[kind], flags
+        )
         if failure is not None and failure[0] == _orvane.ERROR_OUTSIDE_TABLE:
             failure = (failure[0], "f107 is needed: " + failure[1], failure[2])
         _raise(failure, shape)
-        names = {(t, m): _orvane.f107_value_name(_F107_KINDS[kind], t, m)
-                 for t, m in set(zip(types.tolist(), means.tolist()))}
-        kinds = np.array([names[(t, m)] for t, m in zip(types.tolist(), means.tolist())],
-                         dtype=object)
+        names = {
+            (t, m): _orvane.f107_value_name(_F107_KINDS[kind], t, m)
+            for t, m in set(zip(types.tolist(), means.tolist()))
+        }
+        kinds = np.array(
+            [names[(t, m)] for t, m in zip(types.tolist(), means.tolist())], dtype=object
+        )
         return _shaped(values, shape), _shaped(kinds, shape)
 
     def __repr__(self):
@@ -318,22 +331,30 @@ def _line_of_sight(azimuth, elevation, satellite):
     x, y, z."""
     if satellite is None:
         if azimuth is None or elevation is None:
-            raise TypeError("the line of sight is missing: give azimuth and elevation, or "
-                            "satellite=(x, y, z)")
+            raise TypeError(
+                "the line of sight is missing: give azimuth and elevation, or "
+                "satellite=(x, y, z)"
+            )
         return [_floats("azimuth", azimuth), _floats("elevation", elevation)]
     if azimuth is not None or elevation is not None:
         raise TypeError("satellite gives the line of sight: leave out azimuth and elevation")
     if isinstance(satellite, np.ndarray):
         if satellite.ndim == 0 or satellite.shape[-1] != 3:
-            raise ValueError("satellite: an array's last axis must hold x, y, z (metres), not "
-                             f"shape {satellite.shape}")
+            raise ValueError(
+                "satellite: an array's last axis must hold x, y, z (metres), not "
+                f"shape {satellite.shape}"
+            )
         components = [satellite[..., i] for i in range(3)]
     else:
         components = list(satellite) if isinstance(satellite, (tuple, list)) else None
         if components is None or len(components) != 3:
             raise ValueError(f"satellite must be (x, y, z) in metres, not {satellite!r}")
-    return [_floats(name, c) for name, c in zip(("satellite x", "satellite y", "satellite z"),
-                                                components)]
+    return [
+        _floats(name, c)
+        for name, c in zip(("satellite x", "satellite y", "satellite z"), components)
+    ]
+
+
 FitStatistics.__doc__ = """Model minus observed: RMS and mean (bias) in TECU over `points`."""
 
 
@@ -361,17 +382,22 @@ class EffectiveF107:
         self.basis_range = (low, high) if latitude else None
         self.rows = []
         for valid_from, valid_to, f0, f1, f2, figures in rows:
-            row = {"valid_from": np.datetime64(valid_from, "s"),
-                   "valid_to": np.datetime64(valid_to, "s")}
+            row = {
+                "valid_from": np.datetime64(valid_from, "s"),
+                "valid_to": np.datetime64(valid_to, "s"),
+            }
             if latitude:
                 row["coefficients"] = (f0, f1, f2)
             else:
                 row["f107"] = f0
             if figures is not None:
                 points, places, rms_before, bias_before, rms_after, bias_after = figures
-                row["figures"] = {"points": points, "places": places,
-                                  "before": FitStatistics(rms_before, bias_before, points),
-                                  "after": FitStatistics(rms_after, bias_after, points)}
+                row["figures"] = {
+                    "points": points,
+                    "places": places,
+                    "before": FitStatistics(rms_before, bias_before, points),
+                    "after": FitStatistics(rms_after, bias_after, points),
+                }
             self.rows.append(row)
         self.before = self.after = self.dropped = self.places = None
         if fit is not None:
@@ -409,8 +435,14 @@ class EffectiveF107:
     def _at(self, lat, lon, year, month, day, ut, persist, threads=0):
         if not isinstance(persist, (bool, np.bool_)):
             raise TypeError(f"persist must be True or False, not {persist!r}")
-        arrays = [_integers("year", year), _integers("month", month), _integers("day", day),
-                  _floats("ut", ut), _floats("lat", lat), _floats("lon", lon)]
+        arrays = [
+            _integers("year", year),
+            _integers("month", month),
+            _integers("day", day),
+            _floats("ut", ut),
+            _floats("lat", lat),
+            _floats("lon", lon),
+        ]
         flat, shape = _flat(arrays)
         flags = _orvane.EFFECTIVE_PERSIST if persist else 0
         f107, failure = _orvane.effective_f107(self._handle, *flat, flags, int(threads))
@@ -418,8 +450,11 @@ class EffectiveF107:
         return _shaped(f107, shape)
 
     def __repr__(self):
-        span = (f"{self.rows[0]['valid_from']} to {self.rows[-1]['valid_to']}" if self.rows
-                else "no rows")
+        span = (
+            f"{self.rows[0]['valid_from']} to {self.rows[-1]['valid_to']}"
+            if self.rows
+            else "no rows"
+        )
         return f"orvane.EffectiveF107({self.form}, {len(self.rows)} rows, {span})"
 
 
@@ -445,9 +480,24 @@ class Coefficients:
     def __repr__(self):
         return f"orvane.Coefficients({self.path!r})"
 
-    def vtec(self, lat, lon, ut=None, month=None, day=None, f107=None, *, time=None,
-             f107_kind="81day", f107_table=None, f107_forecast=False, f107_persist=False,
-             sigma=False, return_f107=False, threads=0):
+    def vtec(
+        self,
+        lat,
+        lon,
+        ut=None,
+        month=None,
+        day=None,
+        f107=None,
+        *,
+        time=None,
+        f107_kind="81day",
+        f107_table=None,
+        f107_forecast=False,
+        f107_persist=False,
+        sigma=False,
+        return_f107=False,
+        threads=0,
+    ):
         """Vertical TEC in TECU at latitude and longitude (degrees), UT (hours), month and day
         (integers) and F10.7, broadcast together; or with ``time`` in place of ut, month and
         day: numpy.datetime64, datetime, ISO 8601 texts ("2017-01-01T12:30Z") or pandas times,
@@ -467,17 +517,39 @@ class Coefficients:
             raise ValueError(f"threads must be a whole number 0 or more, not {threads!r}")
         _require_flag("sigma", sigma)
         _require_flag("return_f107", return_f107)
-        if (not sigma and not return_f107 and time is None and _are_numbers((lat, lon, ut, f107))
-                and _are_int32((month, day))):
+        if (
+            not sigma
+            and not return_f107
+            and time is None
+            and _are_numbers((lat, lon, ut, f107))
+            and _are_int32((month, day))
+        ):
             tec, failure = _orvane.vtec_point(self._handle, lat, lon, ut, month, day, f107)
             _raise(failure)
             return np.float64(tec)
         ut, month, day, year = self._times(ut, month, day, time)
         effective = _effective_values(f107)
-        f107 = self._f107(f107 if effective is None else effective, year, month, day, f107_kind,
-                          f107_table, f107_forecast, lat, lon, ut, f107_persist)
-        arrays = [_floats("lat", lat), _floats("lon", lon), _floats("ut", ut),
-                  _integers("month", month), _integers("day", day), _floats("f107", f107)]
+        f107 = self._f107(
+            f107 if effective is None else effective,
+            year,
+            month,
+            day,
+            f107_kind,
+            f107_table,
+            f107_forecast,
+            lat,
+            lon,
+            ut,
+            f107_persist,
+        )
+        arrays = [
+            _floats("lat", lat),
+            _floats("lon", lon),
+            _floats("ut", ut),
+            _integers("month", month),
+            _integers("day", day),
+            _floats("f107", f107),
+        ]
         flat, shape = _flat(arrays)
         tec, failure = _orvane.vtec(self._handle, *flat, int(threads))
         _raise(failure, shape)
@@ -485,16 +557,39 @@ class Coefficients:
         flat_lat, flat_f107 = (_as_model_takes(a) for a in (flat[0], flat[5]))
         results = [_shaped(tec, shape)]
         if sigma:
-            results.append(_shaped(
-                tec_sigma(tec, flat_f107, flat_lat, effective_f107=effective is not None), shape))
+            results.append(
+                _shaped(
+                    tec_sigma(tec, flat_f107, flat_lat, effective_f107=effective is not None), shape
+                )
+            )
         if return_f107:
             results.append(_shaped(flat_f107, shape))
         return results[0] if len(results) == 1 else tuple(results)
 
-    def slant(self, lat, lon, azimuth=None, elevation=None, ut=None, month=None, day=None,
-              f107=None, *, time=None, satellite=None, height=0.0, mapping="slm",
-              shell_height=None, f107_kind="81day", f107_table=None, f107_forecast=False,
-              f107_persist=False, sigma=False, return_f107=False, pierce=False):
+    def slant(
+        self,
+        lat,
+        lon,
+        azimuth=None,
+        elevation=None,
+        ut=None,
+        month=None,
+        day=None,
+        f107=None,
+        *,
+        time=None,
+        satellite=None,
+        height=0.0,
+        mapping="slm",
+        shell_height=None,
+        f107_kind="81day",
+        f107_table=None,
+        f107_forecast=False,
+        f107_persist=False,
+        sigma=False,
+        return_f107=False,
+        pierce=False,
+    ):
         """Slant TEC in TECU along the line of sight from a receiver at lat, lon (degrees) and
         ``height`` (metres) in the direction azimuth, elevation (degrees), as `orvane slant`
         computes it: the thin shell at ``shell_height`` km (default 450 for mapping "slm", 506.7
@@ -525,19 +620,36 @@ class Coefficients:
         effective = _effective_values(f107)
         place_dependent = effective is not None and effective.form == "latitude"
         if not place_dependent:
-            f107 = self._f107(f107 if effective is None else effective, year, month, day,
-                              f107_kind, f107_table, f107_forecast, lat, lon, ut, f107_persist)
+            f107 = self._f107(
+                f107 if effective is None else effective,
+                year,
+                month,
+                day,
+                f107_kind,
+                f107_table,
+                f107_forecast,
+                lat,
+                lon,
+                ut,
+                f107_persist,
+            )
 
         def run(f107_values):
-            arrays = [_floats("lat", lat), _floats("lon", lon), _floats("height", height),
-                      *direction, _floats("ut", ut), _integers("month", month),
-                      _integers("day", day), _floats("f107", f107_values)]
+            arrays = [
+                _floats("lat", lat),
+                _floats("lon", lon),
+                _floats("height", height),
+                *direction,
+                _floats("ut", ut),
+                _integers("month", month),
+                _integers("day", day),
+                _floats("f107", f107_values),
+            ]
             flat, shape = _flat(arrays)
             if satellite is None:
                 results = _orvane.slant(self._handle, *flat, _MAPPINGS[mapping], shell)
             else:
-                results = _orvane.slant_to_satellite(self._handle, *flat, _MAPPINGS[mapping],
-                                                     shell)
+                results = _orvane.slant_to_satellite(self._handle, *flat, _MAPPINGS[mapping], shell)
             _raise(results[-1], shape)
             return results, flat, shape
 
@@ -546,24 +658,50 @@ class Coefficients:
             if year is None:
                 raise TypeError("effective values hold for dates and times: give time")
             (_, _, pierce_lat, pierce_lon, _), _, shape = run(100.0)
-            f107 = effective._at(_shaped(pierce_lat, shape), _shaped(pierce_lon, shape), year,
-                                 month, day, ut, f107_persist)
+            f107 = effective._at(
+                _shaped(pierce_lat, shape),
+                _shaped(pierce_lon, shape),
+                year,
+                month,
+                day,
+                ut,
+                f107_persist,
+            )
         (stec, vtec, pierce_lat, pierce_lon, _), flat, shape = run(f107)
         f107_used = _as_model_takes(flat[-1])
         results = [_shaped(stec, shape)]
         if sigma:
-            slant_sigma = stec / vtec * tec_sigma(vtec, f107_used, pierce_lat,
-                                                  effective_f107=effective is not None)
+            slant_sigma = (
+                stec
+                / vtec
+                * tec_sigma(vtec, f107_used, pierce_lat, effective_f107=effective is not None)
+            )
             results.append(_shaped(slant_sigma, shape))
         if return_f107:
             results.append(_shaped(f107_used, shape))
         if pierce:
-            results.append(PiercePoint(_shaped(pierce_lat, shape), _shaped(pierce_lon, shape),
-                                       _shaped(vtec, shape)))
+            results.append(
+                PiercePoint(
+                    _shaped(pierce_lat, shape), _shaped(pierce_lon, shape), _shaped(vtec, shape)
+                )
+            )
         return results[0] if len(results) == 1 else tuple(results)
 
-    def effective_f107(self, lat, lon, time, vtec, form="single", *, f107=None, basis="modip",
-                       f107_kind="81day", f107_table=None, f107_forecast=False, threads=0):
+    def effective_f107(
+        self,
+        lat,
+        lon,
+        time,
+        vtec,
+        form="single",
+        *,
+        f107=None,
+        basis="modip",
+        f107_kind="81day",
+        f107_table=None,
+        f107_forecast=False,
+        threads=0,
+    ):
         """The effective F10.7 of observed vertical TEC ``vtec`` (TECU) at latitude and
         longitude (degrees) and numpy.datetime64 ``time``, broadcast together, as
         `orvane effective-f107` fits it: least squares through the model itself, in the form
@@ -584,13 +722,21 @@ class Coefficients:
         if _effective_values(f107) is not None:
             raise TypeError("f107 is the F10.7 before the fit: a number, or None for the table's")
         f107 = self._f107(f107, year, month, day, f107_kind, f107_table, f107_forecast)
-        arrays = [_integers("year", year), _integers("month", month), _integers("day", day),
-                  _floats("ut", ut), _floats("lat", lat), _floats("lon", lon),
-                  _floats("vtec", vtec), _floats("f107", f107)]
+        arrays = [
+            _integers("year", year),
+            _integers("month", month),
+            _integers("day", day),
+            _floats("ut", ut),
+            _floats("lat", lat),
+            _floats("lon", lon),
+            _floats("vtec", vtec),
+            _floats("f107", f107),
+        ]
         flat, shape = _flat(arrays)
         code, flags = _EFFECTIVE_FORMS[form]
-        handle, fit, failure = _orvane.effective_fit(self._handle, *flat, code, _BASES[basis],
-                                                     flags, int(threads))
+        handle, fit, failure = _orvane.effective_fit(
+            self._handle, *flat, code, _BASES[basis], flags, int(threads)
+        )
         _raise(failure)
         return EffectiveF107(handle, fit)
 
@@ -612,8 +758,20 @@ class Coefficients:
             raise TypeError("the time is missing: give time, or ut, month and day")
         return ut, month, day, None
 
-    def _f107(self, f107, year, month, day, kind, table, forecast, lat=None, lon=None, ut=None,
-              persist=False):
+    def _f107(
+        self,
+        f107,
+        year,
+        month,
+        day,
+        kind,
+        table,
+        forecast,
+        lat=None,
+        lon=None,
+        ut=None,
+        persist=False,
+    ):
         effective = _effective_values(f107)
         if effective is not None:
             if year is None:
@@ -639,8 +797,9 @@ class Coefficients:
             return table
         if table is None:
             beside = os.path.join(os.path.dirname(self.path), _F107_TABLE_FILE_NAME)
-            paths = _user_f107_tables() + [beside if os.path.exists(beside)
-                                           else default_f107_table_file()]
+            paths = _user_f107_tables() + [
+                beside if os.path.exists(beside) else default_f107_table_file()
+            ]
         else:
             paths = [os.fsdecode(_file_path(table))]
         key = tuple(paths)

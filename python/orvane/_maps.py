@@ -14,16 +14,19 @@ def _xarray():
     try:
         import xarray
     except ImportError:
-        raise ImportError("vtec_map returns an xarray.DataArray and needs xarray (Debian: "
-                          "python3-xarray; pip install xarray)") from None
+        raise ImportError(
+            "vtec_map returns an xarray.DataArray and needs xarray (Debian: "
+            "python3-xarray; pip install xarray)"
+        ) from None
     return xarray
 
 
 def _axis(name, values, default):
     axis = default if values is None else np.asarray(values, dtype=np.float64)
     if axis.ndim != 1 or axis.size == 0:
-        raise ValueError(f"{name} must be a one-dimensional sequence of degrees, not shape "
-                         f"{axis.shape}")
+        raise ValueError(
+            f"{name} must be a one-dimensional sequence of degrees, not shape " f"{axis.shape}"
+        )
     return axis
 
 
@@ -34,8 +37,10 @@ def vtec_map(coefficients, time, lat=None, lon=None, **options):
     time) when it is one value per time. The options are those of Coefficients.vtec."""
     xarray = _xarray()
     if "sigma" in options or "return_f107" in options:
-        raise TypeError("vtec_map gives TEC with the F10.7 as a coordinate: sigma and "
-                        "return_f107 are not its options")
+        raise TypeError(
+            "vtec_map gives TEC with the F10.7 as a coordinate: sigma and "
+            "return_f107 are not its options"
+        )
     lat = _axis("lat", lat, DEFAULT_LATITUDES)
     lon = _axis("lon", lon, DEFAULT_LONGITUDES)
     seconds, nanoseconds, shape = _times.posix_times(time)
@@ -43,16 +48,21 @@ def vtec_map(coefficients, time, lat=None, lon=None, **options):
         raise ValueError(f"time must be one time or a one-dimensional sequence, not shape {shape}")
     moments = _times.datetime64_of(seconds, nanoseconds)
     grid_times = moments[:, None, None]
-    tec, f107 = coefficients.vtec(lat[None, :, None], lon[None, None, :], time=grid_times,
-                                  return_f107=True, **options)
+    tec, f107 = coefficients.vtec(
+        lat[None, :, None], lon[None, None, :], time=grid_times, return_f107=True, **options
+    )
     tec, f107 = np.broadcast_to(tec, (moments.size, lat.size, lon.size)), np.asarray(f107)
     coords = {"time": moments, "lat": lat, "lon": lon}
     f107_per_time = f107.reshape(f107.shape[0], -1)
     if (f107_per_time == f107_per_time[:, :1]).all():
         coords["f107"] = ("time", f107_per_time[:, 0])
-    result = xarray.DataArray(tec, dims=("time", "lat", "lon"), coords=coords, name="vtec",
-                              attrs={"units": "TECU",
-                                     "long_name": "vertical total electron content"})
+    result = xarray.DataArray(
+        tec,
+        dims=("time", "lat", "lon"),
+        coords=coords,
+        name="vtec",
+        attrs={"units": "TECU", "long_name": "vertical total electron content"},
+    )
     result["lat"].attrs = {"units": "degrees_north", "long_name": "latitude"}
     result["lon"].attrs = {"units": "degrees_east", "long_name": "longitude"}
     return result.isel(time=0) if shape == () else result

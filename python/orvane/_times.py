@@ -14,15 +14,27 @@ from . import _orvane
 # since 1970, and the length of each datetime64 unit of a fixed length in attoseconds.
 _FIRST_SECOND, _END_SECOND = -62135596800, 253402300800
 _ATTOSECONDS_PER_SECOND = 10**18
-_UNIT_ATTOSECONDS = {"W": 604800 * 10**18, "D": 86400 * 10**18, "h": 3600 * 10**18,
-                     "m": 60 * 10**18, "s": 10**18, "ms": 10**15, "us": 10**12, "ns": 10**9,
-                     "ps": 10**6, "fs": 10**3, "as": 1}
+_UNIT_ATTOSECONDS = {
+    "W": 604800 * 10**18,
+    "D": 86400 * 10**18,
+    "h": 3600 * 10**18,
+    "m": 60 * 10**18,
+    "s": 10**18,
+    "ms": 10**15,
+    "us": 10**12,
+    "ns": 10**9,
+    "ps": 10**6,
+    "fs": 10**3,
+    "as": 1,
+}
 _INT64_MIN, _INT64_MAX = -(2**63), 2**63 - 1
 _EPOCH_ORDINAL = datetime.date(1970, 1, 1).toordinal()
 _SECONDS_PER_DAY = 86400
 
-_KINDS = ("numpy.datetime64, datetime.datetime or datetime.date, ISO 8601 texts "
-          "('2017-01-01T12:30Z') or pandas times")
+_KINDS = (
+    "numpy.datetime64, datetime.datetime or datetime.date, ISO 8601 texts "
+    "('2017-01-01T12:30Z') or pandas times"
+)
 
 
 class TimeError(ValueError):
@@ -62,8 +74,9 @@ def _from_datetime64(array):
     first, in the values' own unit: a conversion to another unit can wrap around int64 and give
     another, valid time."""
     if np.isnat(array).any():
-        raise TimeError("time: NaT is not a time", _index(int(np.argmax(np.isnat(array))),
-                                                          array.shape))
+        raise TimeError(
+            "time: NaT is not a time", _index(int(np.argmax(np.isnat(array))), array.shape)
+        )
     unit, count = np.datetime_data(array.dtype)
     if unit not in _UNIT_ATTOSECONDS and unit not in ("Y", "M"):
         raise TypeError(f"time: numpy.datetime64 values need a unit, not {array.dtype}")
@@ -72,8 +85,10 @@ def _from_datetime64(array):
     outside = (counts < first) | (counts > last)
     if outside.any():
         flat_index = int(np.argmax(outside))
-        raise TimeError(f"time: {array.reshape(-1)[flat_index]!r} lies outside the years 0001 "
-                        "to 9999", _index(flat_index, array.shape))
+        raise TimeError(
+            f"time: {array.reshape(-1)[flat_index]!r} lies outside the years 0001 " "to 9999",
+            _index(flat_index, array.shape),
+        )
     zero = np.zeros(counts.shape, dtype=np.int32)
     if unit in ("Y", "M"):
         whole = (counts * count).astype(f"datetime64[{unit}]")
@@ -97,8 +112,9 @@ def _from_texts(texts, shape):
     for i, text in enumerate(texts):
         # The C library's text ends at a NUL, which would leave the rest unread.
         if "\0" in text:
-            raise TimeError(f"time: {text!r} is not an ISO 8601 time (it holds a NUL)",
-                            _index(i, shape))
+            raise TimeError(
+                f"time: {text!r} is not an ISO 8601 time (it holds a NUL)", _index(i, shape)
+            )
     seconds, nanoseconds, failure = _orvane.parse_times(texts)
     if failure is not None:
         raise TimeError(failure[1], _index(failure[2], shape))
@@ -112,8 +128,12 @@ def _from_datetime(moment):
         return (moment.toordinal() - _EPOCH_ORDINAL) * _SECONDS_PER_DAY, 0
     offset = moment.utcoffset()
     # The offset is taken away in whole numbers: astimezone fails on the first and last days.
-    seconds = ((moment.toordinal() - _EPOCH_ORDINAL) * _SECONDS_PER_DAY + moment.hour * 3600
-               + moment.minute * 60 + moment.second)
+    seconds = (
+        (moment.toordinal() - _EPOCH_ORDINAL) * _SECONDS_PER_DAY
+        + moment.hour * 3600
+        + moment.minute * 60
+        + moment.second
+    )
     if offset is not None:
         seconds -= offset.days * _SECONDS_PER_DAY + offset.seconds
         nanoseconds = moment.microsecond * 1000 + offset.microseconds * -1000
@@ -166,8 +186,9 @@ def _from_objects(values, shape):
         else:
             raise TypeError(f"time must be {_KINDS}, not {type(value).__name__} ({value!r})")
         if not _FIRST_SECOND <= s < _END_SECOND:
-            raise TimeError(f"time: {value!r} lies outside the years 0001 to 9999",
-                            _index(i, shape))
+            raise TimeError(
+                f"time: {value!r} lies outside the years 0001 to 9999", _index(i, shape)
+            )
         seconds[i], nanoseconds[i] = s, ns
     return seconds, nanoseconds
 

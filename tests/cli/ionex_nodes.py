@@ -17,7 +17,7 @@ def label(line):
 
 def axis(line):
     """The three numbers of LAT1 / LAT2 / DLAT or LON1 / LON2 / DLON: first, last, step."""
-    first, last, step = (float(line[2 + 6 * i:8 + 6 * i]) for i in range(3))
+    first, last, step = (float(line[2 + 6 * i : 8 + 6 * i]) for i in range(3))
     return first, last, step
 
 
@@ -31,7 +31,7 @@ def read_values(lines, start, count):
     values = []
     while len(values) < count:
         line = lines[start].rstrip()  # some centres pad their lines with blanks
-        values.extend(int(line[i:i + 5]) for i in range(0, len(line), 5))
+        values.extend(int(line[i : i + 5]) for i in range(0, len(line), 5))
         start += 1
     return np.array(values[:count], dtype=float), start
 
@@ -66,7 +66,7 @@ def main(path):
         elif in_tec_map and name == "LAT/LON1/LON2/DLON/H":
             latitude = float(lines[i][2:8])
             values, i = read_values(lines, i + 1, len(longitudes))
-            tec = np.where(values == 9999, np.nan, values * 10.0 ** map_exponent)
+            tec = np.where(values == 9999, np.nan, values * 10.0**map_exponent)
             for lon, value in zip(longitudes, tec):
                 text = "" if np.isnan(value) else repr(float(value))
                 out.write(f"{epoch},{latitude!r},{float(lon)!r},{text}\n")

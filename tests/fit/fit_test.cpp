@@ -71,16 +71,18 @@ TEST(FitRun, GivesTheSameFileOnAnyThreadCount) {
     EXPECT_EQ(files[0], files[1]);
 }
 
-// The re-weighted targets (sweep 100) and the quantisation on their normal equations must still
-// lead to the exact solution when there is one.
+// The re-weighted targets (from the last sweep on: 100, or 15 under the sanitizers, which make a
+// sweep some ten times slower) and the quantisation on their normal equations must still lead to
+// the exact solution when there is one.
 TEST(FitRun, ReWeightingStillReproducesAKnownCoefficientFile) {
     TemporaryDirectory directory;
     const test::SmallGrid grid;
     const std::vector<double> truth =
         test::WriteGridFile(directory / "grid.csv", grid, test::PositiveTiedCoefficients(6));
     FitRunOptions options = test::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
-    options.fit.sweeps = 100;
-    options.fit.emphasis = {.strength = 80, .width = 0.12, .floorTec = 10, .firstSweep = 100};
+    const int sweeps = test::kSanitizedBuild ? 15 : 100;
+    options.fit.sweeps = sweeps;
+    options.fit.emphasis = {.strength = 80, .width = 0.12, .floorTec = 10, .firstSweep = sweeps};
     const FitRunResult result = RunFit(options, nullptr);
     double mean = 0;
     for (double tec : truth) mean += tec;

@@ -93,15 +93,20 @@ TEST(FloorFit, LiftsTheFileToTheFloorWhereTheFitWouldBeLower) {
     grid.months = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     test::WriteGridFile(directory / "grid.csv", grid, test::PositiveTiedCoefficients(7), 150);
     FitRunOptions options = test::QuickFitOptions(directory / "grid.csv", directory / "aio.bin");
-    options.fit.sweeps = 400;
+    // Under the sanitizers, which make the fit and the floor's scans some ten times slower, 6
+    // sweeps (enough for the penalty to lift this file) and the scans on four threads.
+    options.fit.sweeps = test::kSanitizedBuild ? 6 : 400;
+    options.fit.threads = test::kSanitizedBuild ? 4 : 1;
     const double unasked = RunFit(options, nullptr).floorScan.minimum;
     options.floor = 30;
     options.floorMargin = 5;  // 400 sweeps leave the penalty a few TECU short of its aim
     ASSERT_LT(unasked, options.floor);
     const FitRunResult result = RunFit(options, nullptr);
     EXPECT_GE(result.floorScan.minimum, options.floor);
-    EXPECT_GE(ScanFloor(LoadCoefficients((directory / "aio.bin").string()), false, 1).minimum,
-              options.floor);
+    EXPECT_GE(
+        ScanFloor(LoadCoefficients((directory / "aio.bin").string()), false, options.fit.threads)
+            .minimum,
+        options.floor);
 }
 
 // The shipped files: at least 0.5 TECU at every corner, so everywhere.

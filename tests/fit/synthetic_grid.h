@@ -11,6 +11,10 @@
 
 namespace orvane::fit::test {
 
+// Whether this is the sanitizers' build, where a sweep of the fit is some ten times slower and the
+// longest fits run fewer sweeps.
+inline constexpr bool kSanitizedBuild = ORVANE_SANITIZED_BUILD != 0;
+
 struct SmallGrid {
     std::vector<float> latitudes{-70, -50, -30, -10, 10, 30, 50, 70};
     std::vector<float> longitudes{-180, -120, -60, 0, 60, 120};

@@ -27,8 +27,13 @@ def load_generator():
 
 def coefficient_order():
     """g(1,0), g(1,1), h(1,1), g(2,0), ...: the order of the header's arrays."""
-    return [(kind, n, m) for n in range(1, 14) for m in range(n + 1)
-            for kind in ("g", "h") if kind == "g" or m > 0]
+    return [
+        (kind, n, m)
+        for n in range(1, 14)
+        for m in range(n + 1)
+        for kind in ("g", "h")
+        if kind == "g" or m > 0
+    ]
 
 
 def shc_columns():
@@ -56,8 +61,10 @@ def igrf13_columns():
 def header_arrays():
     """The generated header's main field as {epoch: values} and its secular variation."""
     text = HEADER.read_text()
-    main = {float(epoch): [float(v) for v in values.split(",")]
-            for values, epoch in re.findall(r"\{([^{}]*)\},  // ([0-9.]+)", text)}
+    main = {
+        float(epoch): [float(v) for v in values.split(",")]
+        for values, epoch in re.findall(r"\{([^{}]*)\},  // ([0-9.]+)", text)
+    }
     variation = re.search(r"kSecularVariation\[kCoefficientCount\] = \{([^{}]*)\}", text)
     return main, [float(v) for v in variation.group(1).split(",")]
 
@@ -91,10 +98,12 @@ class GeneratedHeader(unittest.TestCase):
         self.assertEqual(sorted(main), SHC_EPOCHS[:-1])
         for index, key in enumerate(coefficient_order()):
             with self.subTest(coefficient=key):
-                self.assertEqual([main[epoch][index] for epoch in SHC_EPOCHS[:-1]],
-                                 columns[key][:-1])
-                self.assertAlmostEqual(main[2025.0][index] + 5 * variation[index],
-                                       columns[key][-1], places=9)
+                self.assertEqual(
+                    [main[epoch][index] for epoch in SHC_EPOCHS[:-1]], columns[key][:-1]
+                )
+                self.assertAlmostEqual(
+                    main[2025.0][index] + 5 * variation[index], columns[key][-1], places=9
+                )
                 if key[1] > 8:  # IGRF's forecast of the secular variation ends at degree 8
                     self.assertEqual(variation[index], 0.0)
         self.assertEqual(variation[:3], [12.6, 10.0, -21.5])  # g(1,0), g(1,1), h(1,1)
@@ -103,13 +112,14 @@ class GeneratedHeader(unittest.TestCase):
         igrf13, epochs = igrf13_columns()
         main, _ = header_arrays()
         order = coefficient_order()
-        for epoch in SHC_EPOCHS[:SHC_EPOCHS.index(2015.0) + 1]:
+        for epoch in SHC_EPOCHS[: SHC_EPOCHS.index(2015.0) + 1]:
             column = epochs.index(epoch)
             with self.subTest(epoch=epoch):
                 self.assertEqual(main[epoch], [igrf13[key][column] for key in order])
         column = epochs.index(2020.0)
-        differences = [(abs(main[2020.0][i] - igrf13[key][column]), key)
-                       for i, key in enumerate(order)]
+        differences = [
+            (abs(main[2020.0][i] - igrf13[key][column]), key) for i, key in enumerate(order)
+        ]
         largest, key = max(differences)
         print(f"2020.0, IGRF-14 against IGRF-13: largest difference {largest:.2f} nT in {key}")
         self.assertGreater(largest, 0.0)
@@ -130,28 +140,47 @@ class MalformedTables(unittest.TestCase):
                 assert old in changed[number - 1], (number, old)
                 changed[number - 1] = changed[number - 1].replace(old, new, 1)
                 return "".join(changed)
+
             return change
 
         cases = [
-            ("no generation", on_line(2, "14th generation", "generation"),
-             "no comment line names the generation"),
+            (
+                "no generation",
+                on_line(2, "14th generation", "generation"),
+                "no comment line names the generation",
+            ),
             ("empty", lambda t: "", "no comment line names the generation"),
             ("sizes cut short", on_line(4, " 2030.0", ""), "line 4: expected 'N_MIN N_MAX"),
             ("spline order 3", on_line(4, "27 2 1", "27 3 1"), "line 4: expected degrees from 1"),
-            ("an epoch missing", on_line(5, " 2030.0", ""),
-             "line 5: expected the 27 epochs from 1900.0 to 2030.0"),
+            (
+                "an epoch missing",
+                on_line(5, " 2030.0", ""),
+                "line 5: expected the 27 epochs from 1900.0 to 2030.0",
+            ),
             ("uneven epochs", on_line(5, "1905.0", "1906.0"), "line 5: the epochs are not evenly"),
-            ("a value missing", on_line(8, "   4438.0", ""),
-             "line 8: expected n, m and 27 values, found 28 words"),
+            (
+                "a value missing",
+                on_line(8, "   4438.0", ""),
+                "line 8: expected n, m and 27 values, found 28 words",
+            ),
             ("not a number", on_line(7, "-1360.3", "-1360.x"), "line 7: not all numbers"),
             ("not finite", on_line(7, "-1360.3", "nan"), "line 7: a value that is not finite"),
-            ("order above degree", on_line(7, " 1   1", " 1   2"),
-             "line 7: no coefficient n=1, m=2 up to degree 13"),
-            ("degree above the file's", on_line(7, " 1   1", "14   1"),
-             "line 7: no coefficient n=14, m=1"),
+            (
+                "order above degree",
+                on_line(7, " 1   1", " 1   2"),
+                "line 7: no coefficient n=1, m=2 up to degree 13",
+            ),
+            (
+                "degree above the file's",
+                on_line(7, " 1   1", "14   1"),
+                "line 7: no coefficient n=14, m=1",
+            ),
             ("given twice", on_line(8, " 1  -1", " 1   1"), "line 8: g(1,1) given twice"),
-            ("a row missing", lambda t: "".join(lines[:-1]),
-             "1 coefficients missing, the first h(13,13)"),
+            (
+                "a row missing",
+                lambda t: "".join(lines[:-1]),
+                "1 coefficients missing, the first h(13,13)",
+            ),
         ]
         for name, change, message in cases:
             with self.subTest(name):

@@ -27,8 +27,11 @@ class CLibrary:
     """liborvane.so through ctypes: an independent way to call the same C functions."""
 
     class Error(ctypes.Structure):
-        _fields_ = [("code", ctypes.c_int), ("index", ctypes.c_size_t),
-                    ("message", ctypes.c_char * 512)]
+        _fields_ = [
+            ("code", ctypes.c_int),
+            ("index", ctypes.c_size_t),
+            ("message", ctypes.c_char * 512),
+        ]
 
     def __init__(self, path, coefficient_file):
         self.lib = ctypes.CDLL(path)
@@ -36,8 +39,17 @@ class CLibrary:
         self.lib.orvane_load.argtypes = [ctypes.c_char_p, ctypes.POINTER(self.Error)]
         self.lib.orvane_free.argtypes = [ctypes.c_void_p]
         d = ctypes.c_double
-        self.lib.orvane_vtec.argtypes = [ctypes.c_void_p, d, d, d, ctypes.c_int, ctypes.c_int, d,
-                                         ctypes.POINTER(d), ctypes.POINTER(self.Error)]
+        self.lib.orvane_vtec.argtypes = [
+            ctypes.c_void_p,
+            d,
+            d,
+            d,
+            ctypes.c_int,
+            ctypes.c_int,
+            d,
+            ctypes.POINTER(d),
+            ctypes.POINTER(self.Error),
+        ]
         err = self.Error()
         self.handle = self.lib.orvane_load(coefficient_file.encode(), ctypes.byref(err))
         assert self.handle, err.message
@@ -46,8 +58,17 @@ class CLibrary:
         """(value, None) or (None, message)."""
         tec = ctypes.c_double()
         err = self.Error()
-        code = self.lib.orvane_vtec(self.handle, float(lat), float(lon), float(ut), int(month),
-                                    int(day), float(f107), ctypes.byref(tec), ctypes.byref(err))
+        code = self.lib.orvane_vtec(
+            self.handle,
+            float(lat),
+            float(lon),
+            float(ut),
+            int(month),
+            int(day),
+            float(f107),
+            ctypes.byref(tec),
+            ctypes.byref(err),
+        )
         return (tec.value, None) if code == 0 else (None, err.message.decode())
 
 
@@ -57,8 +78,14 @@ def c_library():
 
 
 def run_cli(args, input_text=None, cwd=None):
-    return subprocess.run([os.environ["ORVANE_TEST_CLI"], *args], input=input_text,
-                          capture_output=True, text=True, cwd=cwd, check=False)
+    return subprocess.run(
+        [os.environ["ORVANE_TEST_CLI"], *args],
+        input=input_text,
+        capture_output=True,
+        text=True,
+        cwd=cwd,
+        check=False,
+    )
 
 
 @pytest.fixture(scope="session")

@@ -16,9 +16,11 @@ def _map_nodes(hours):
     """The nodes of 5 x 10 degree maps within 70 degrees at the given hours of 2020-01-08."""
     lat, lon = np.meshgrid(np.arange(-70, 70.1, 5.0), np.arange(-180, 180, 10.0), indexing="ij")
     times = DAY + np.array(hours) * np.timedelta64(60, "m")
-    return (np.broadcast_to(lat, (len(hours),) + lat.shape).ravel(),
-            np.broadcast_to(lon, (len(hours),) + lon.shape).ravel(),
-            np.repeat(times, lat.size))
+    return (
+        np.broadcast_to(lat, (len(hours),) + lat.shape).ravel(),
+        np.broadcast_to(lon, (len(hours),) + lon.shape).ravel(),
+        np.repeat(times, lat.size),
+    )
 
 
 @pytest.mark.parametrize("form", ["single", "per-map", "per-hour", "latitude"])
@@ -26,8 +28,9 @@ def test_the_model_at_a_known_f107_gives_it_back(coefficients, form):
     lat, lon, time = _map_nodes([1, 2, 3])
     vtec = coefficients.vtec(lat, lon, time=time, f107=133.0)
     result = coefficients.effective_f107(lat, lon, time, vtec, form=form)
-    assert result.form == ("latitude" if form == "latitude" else
-                           "single" if form == "single" else "per-map")
+    assert result.form == (
+        "latitude" if form == "latitude" else "single" if form == "single" else "per-map"
+    )
     assert len(result.rows) == (3 if form in ("per-map", "per-hour") else 1)
     assert result.after.rms < 1e-4 < result.before.rms  # the latitude form: float rounding
     assert result.after.points == lat.size and result.dropped == 0
@@ -39,8 +42,9 @@ def test_the_model_at_a_known_f107_gives_it_back(coefficients, form):
     assert fixed.before == result.before
 
 
-def test_the_result_and_its_file_stand_for_f107_as_the_tool_takes_them(coefficients, cli,
-                                                                       tmp_path, data_dir):
+def test_the_result_and_its_file_stand_for_f107_as_the_tool_takes_them(
+    coefficients, cli, tmp_path, data_dir
+):
     lat, lon, time = _map_nodes([1, 2, 3, 4])
     observed = coefficients.vtec(lat, lon, time=time, f107=90.0) + np.sin(np.arange(lat.size))
     result = coefficients.effective_f107(lat, lon, time, observed, form="latitude")
@@ -54,21 +58,56 @@ def test_the_result_and_its_file_stand_for_f107_as_the_tool_takes_them(coefficie
     when = np.datetime64("2020-01-08T02:30")
     for f107 in (result, path, str(path)):
         tec = coefficients.vtec(45.0, 50.0, time=when, f107=f107)
-        run = cli(["point", "--lat", "45", "--lon", "50", "--time", "2020-01-08T02:30Z",
-                   "--effective-f107", str(path), "--coefficients",
-                   orvane.default_coefficient_file()])
+        run = cli(
+            [
+                "point",
+                "--lat",
+                "45",
+                "--lon",
+                "50",
+                "--time",
+                "2020-01-08T02:30Z",
+                "--effective-f107",
+                str(path),
+                "--coefficients",
+                orvane.default_coefficient_file(),
+            ]
+        )
         assert run.returncode == 0, run.stderr
         assert f"{tec:.15g}" == run.stdout.strip()
     # Slant TEC takes the latitude form at the pierce point, as the tool does.
     stec = coefficients.slant(5.0, 50.0, 0.0, 15.0, time=when, f107=result)
-    run = cli(["slant", "--lat", "5", "--lon", "50", "--azimuth", "0", "--elevation", "15",
-               "--time", "2020-01-08T02:30Z", "--effective-f107", str(path), "--coefficients",
-               orvane.default_coefficient_file()])
+    run = cli(
+        [
+            "slant",
+            "--lat",
+            "5",
+            "--lon",
+            "50",
+            "--azimuth",
+            "0",
+            "--elevation",
+            "15",
+            "--time",
+            "2020-01-08T02:30Z",
+            "--effective-f107",
+            str(path),
+            "--coefficients",
+            orvane.default_coefficient_file(),
+        ]
+    )
     assert f"{stec:.15g}" == run.stdout.strip(), run.stderr
     # The tool's own file is read too.
-    run = cli(["effective-f107", os.path.join(data_dir, "observed", "esag0080.20i.gz"),
-               "--output", str(tmp_path / "esa.csv"), "--coefficients",
-               orvane.default_coefficient_file()])
+    run = cli(
+        [
+            "effective-f107",
+            os.path.join(data_dir, "observed", "esag0080.20i.gz"),
+            "--output",
+            str(tmp_path / "esa.csv"),
+            "--coefficients",
+            orvane.default_coefficient_file(),
+        ]
+    )
     assert run.returncode == 0, run.stderr
     esa = orvane.EffectiveF107.load(tmp_path / "esa.csv")
     assert esa.form == "single"
@@ -81,27 +120,46 @@ def test_times_outside_the_values_are_refused_unless_persisted(coefficients):
     vtec = coefficients.vtec(lat, lon, time=time, f107=120.0)
     result = coefficients.effective_f107(lat, lon, time, vtec)
     later = np.array(["2020-01-08T01:30", "2020-01-08T05:00"], dtype="datetime64[m]")
-    with pytest.raises(orvane.InputError, match="holds effective F10.7 for 2020-01-08 01:00:00 "
-                       "to 2020-01-08 02:00:00, not for 2020-01-08 05:00:00") as error:
+    with pytest.raises(
+        orvane.InputError,
+        match="holds effective F10.7 for 2020-01-08 01:00:00 "
+        "to 2020-01-08 02:00:00, not for 2020-01-08 05:00:00",
+    ) as error:
         coefficients.vtec(45.0, 50.0, time=later, f107=result)
     assert error.value.index == (1,)
     persisted = coefficients.vtec(45.0, 50.0, time=later, f107=result, f107_persist=True)
-    np.testing.assert_array_equal(persisted,
-                                  coefficients.vtec(45.0, 50.0, time=later, f107=result.value))
+    np.testing.assert_array_equal(
+        persisted, coefficients.vtec(45.0, 50.0, time=later, f107=result.value)
+    )
 
 
-@pytest.mark.parametrize("call, error, message", [
-    (lambda c, a: c.effective_f107(*a[:4], form="daily"), ValueError, "form must be one of"),
-    (lambda c, a: c.effective_f107(*a[:4], basis="dip"), ValueError, "basis must be"),
-    (lambda c, a: c.effective_f107(a[0], a[1], a[2], a[3] * 0 + 0.5), orvane.InputError,
-     "is outside 60 to 300, the range over which the model is kept positive"),
-    (lambda c, a: c.effective_f107(a[0][:2], a[1][:2], a[2][:2], a[3][:2], form="latitude"),
-     orvane.InputError, "three or more different values"),
-    (lambda c, a: c.vtec(1, 2, 3, 1, 8, f107=orvane.EffectiveF107.load(a[4])), TypeError,
-     "effective values hold for dates and times"),
-    (lambda c, a: orvane.EffectiveF107.load("/nonexistent/eff.csv"), OSError,
-     "Cannot open effective F10.7 file"),
-])
+@pytest.mark.parametrize(
+    "call, error, message",
+    [
+        (lambda c, a: c.effective_f107(*a[:4], form="daily"), ValueError, "form must be one of"),
+        (lambda c, a: c.effective_f107(*a[:4], basis="dip"), ValueError, "basis must be"),
+        (
+            lambda c, a: c.effective_f107(a[0], a[1], a[2], a[3] * 0 + 0.5),
+            orvane.InputError,
+            "is outside 60 to 300, the range over which the model is kept positive",
+        ),
+        (
+            lambda c, a: c.effective_f107(a[0][:2], a[1][:2], a[2][:2], a[3][:2], form="latitude"),
+            orvane.InputError,
+            "three or more different values",
+        ),
+        (
+            lambda c, a: c.vtec(1, 2, 3, 1, 8, f107=orvane.EffectiveF107.load(a[4])),
+            TypeError,
+            "effective values hold for dates and times",
+        ),
+        (
+            lambda c, a: orvane.EffectiveF107.load("/nonexistent/eff.csv"),
+            OSError,
+            "Cannot open effective F10.7 file",
+        ),
+    ],
+)
 def test_faults_raise_with_the_reason(coefficients, tmp_path, call, error, message):
     lat, lon, time = _map_nodes([1])
     vtec = coefficients.vtec(lat, lon, time=time, f107=100.0)

@@ -11,7 +11,6 @@ import orvane
 from batch_rows import batch_rows
 
 
-
 def assert_same_15_digits(value, text):
     """The tool writes the extended value to 15 significant digits, the library rounds the same
     value to a double: the two lie within half a unit of the 15th digit plus the double's
@@ -46,8 +45,25 @@ def test_the_default_inputs_give_the_tools_value(coefficients, c_library, cli):
     value = coefficients.vtec(45, 50, 13.75, 3, 4, 125.3)
     assert isinstance(value, np.float64)
     assert value == c_library.vtec(45, 50, 13.75, 3, 4, 125.3)[0]
-    point = cli(["point", "--lat", "45", "--lon", "50", "--ut", "13.75", "--month", "3", "--day",
-                 "4", "--f107", "125.3", "--coefficients", orvane.default_coefficient_file()])
+    point = cli(
+        [
+            "point",
+            "--lat",
+            "45",
+            "--lon",
+            "50",
+            "--ut",
+            "13.75",
+            "--month",
+            "3",
+            "--day",
+            "4",
+            "--f107",
+            "125.3",
+            "--coefficients",
+            orvane.default_coefficient_file(),
+        ]
+    )
     assert point.returncode == 0, point.stderr
     assert_same_15_digits(value, point.stdout.strip())
 
@@ -84,8 +100,10 @@ def test_errors_carry_the_tools_messages(coefficients, c_library, cli):
         assert str(raised.value) == row["error"]
         assert c_library.vtec(*inputs) == (None, row["error"])
         assert raised.value.index == ()
-    assert rows[0]["error"] == ("Month 13 is outside the range the model covers (1 to 12, and 13 "
-                                "only with a day of 14 or less)")
+    assert rows[0]["error"] == (
+        "Month 13 is outside the range the model covers (1 to 12, and 13 "
+        "only with a day of 14 or less)"
+    )
     assert rows[4]["error"] == "f107: Floating point overflow"
 
 
@@ -105,8 +123,25 @@ def test_files_that_cannot_be_read_raise_os_error_with_the_tools_message(tmp_pat
     for path in (tmp_path / "missing.bin", short, tmp_path):
         with pytest.raises(OSError) as raised:
             orvane.Coefficients(path)
-        run = cli(["point", "--lat", "45", "--lon", "50", "--ut", "1", "--month", "3", "--day",
-                   "4", "--f107", "100", "--coefficients", str(path)])
+        run = cli(
+            [
+                "point",
+                "--lat",
+                "45",
+                "--lon",
+                "50",
+                "--ut",
+                "1",
+                "--month",
+                "3",
+                "--day",
+                "4",
+                "--f107",
+                "100",
+                "--coefficients",
+                str(path),
+            ]
+        )
         assert run.returncode == 1
         assert run.stderr == f"orvane: {raised.value}\n"
     with pytest.raises(OSError):
@@ -131,9 +166,14 @@ def test_dtypes_strides_and_byte_orders_give_the_same_values(coefficients):
     p = random_points(1000, 2)
     expected = coefficients.vtec(*(p[n] for n in NAMES))
     # 32-bit floats and integers of every width, as they come.
-    same = coefficients.vtec(p["lat"].astype(np.float32), p["lon"].astype(np.float32),
-                             p["ut"].astype(">f4"), p["month"].astype(np.uint8),
-                             p["day"].astype(np.int16), p["f107"].astype(np.float32))
+    same = coefficients.vtec(
+        p["lat"].astype(np.float32),
+        p["lon"].astype(np.float32),
+        p["ut"].astype(">f4"),
+        p["month"].astype(np.uint8),
+        p["day"].astype(np.int16),
+        p["f107"].astype(np.float32),
+    )
     assert np.array_equal(same, expected)
     # Every second element of a longer array, and values at an unaligned address.
     spread = np.zeros(2000)
@@ -145,8 +185,10 @@ def test_dtypes_strides_and_byte_orders_give_the_same_values(coefficients):
     strided = coefficients.vtec(spread[::2], unaligned, p["ut"], p["month"], p["day"], p["f107"])
     assert np.array_equal(strided, expected)
     # Python numbers and lists.
-    assert coefficients.vtec(45, 50, 13.75, 3, 4, 125.3) == coefficients.vtec(
-        [45], [50.0], [13.75], [3], [4], [125.3])[0]
+    assert (
+        coefficients.vtec(45, 50, 13.75, 3, 4, 125.3)
+        == coefficients.vtec([45], [50.0], [13.75], [3], [4], [125.3])[0]
+    )
 
 
 @pytest.mark.parametrize(
@@ -195,8 +237,14 @@ def test_results_do_not_depend_on_threads(coefficients):
         coefficients.vtec(45, 50, 13.75, 3, 4, 125.3, threads=-1)
 
 
-TIMES = ["2017-01-01T12:00", "2017-01-01T13:45:30.25", "1969-12-31T23:59:59.75",
-         "2000-02-29T00:00", "2024-12-09T23:59:59.999999999", "1958-01-01T00:00:01"]
+TIMES = [
+    "2017-01-01T12:00",
+    "2017-01-01T13:45:30.25",
+    "1969-12-31T23:59:59.75",
+    "2000-02-29T00:00",
+    "2024-12-09T23:59:59.999999999",
+    "1958-01-01T00:00:01",
+]
 
 
 def test_datetime64_times_and_f107_from_the_table_as_the_tool_takes_them(coefficients, cli):
@@ -217,8 +265,9 @@ def test_datetime64_times_and_f107_from_the_table_as_the_tool_takes_them(coeffic
     assert np.array_equal(np.float32(table.f107(times)), np.float32(f107))
     assert np.array_equal(coefficients.vtec(lat, lon, ut, month, day, table.f107(times)), tec)
     daily = coefficients.vtec(lat, lon, time=times, f107_kind="daily")
-    rows = batch_rows(cli, ("time", "lat", "lon"), [(t + "Z", lat, lon) for t in TIMES],
-                 "--f107-kind", "daily")
+    rows = batch_rows(
+        cli, ("time", "lat", "lon"), [(t + "Z", lat, lon) for t in TIMES], "--f107-kind", "daily"
+    )
     for value, row in zip(daily, rows):
         assert_same_15_digits(value, row["tec"])
 
@@ -231,9 +280,12 @@ def test_time_inputs_are_the_tools(cli):
 
 
 def test_faults_of_times_and_of_the_table(coefficients, tmp_path):
-    with pytest.raises(orvane.InputError, match="^f107 is needed: 2030-01-01 is after 2026-04-26, "
-                                                "the last day of the F10.7 table .*; 'orvane f107 "
-                                                "--import FILE' adds"):
+    with pytest.raises(
+        orvane.InputError,
+        match="^f107 is needed: 2030-01-01 is after 2026-04-26, "
+        "the last day of the F10.7 table .*; 'orvane f107 "
+        "--import FILE' adds",
+    ):
         coefficients.vtec(45, 50, time=np.datetime64("2030-01-01T12:00"))
     with pytest.raises(TypeError, match="f107 is needed"):
         coefficients.vtec(45, 50, 12, 1, 1)
@@ -260,7 +312,8 @@ def test_faults_of_times_and_of_the_table(coefficients, tmp_path):
 
 
 def test_f107_of_a_space_weather_file_with_what_each_value_is_as_the_tool_says(
-        coefficients, cli, data_dir):
+    coefficients, cli, data_dir
+):
     import os
 
     space_weather = os.path.join(data_dir, "reference", "SW-All.csv.gz")
@@ -274,18 +327,26 @@ def test_f107_of_a_space_weather_file_with_what_each_value_is_as_the_tool_says(
     assert raised.value.index == (2,)
     _, kinds = both.lookup(dates[2:], "daily", forecast=True)
     assert list(kinds) == ["daily-forecast"]
-    rows = batch_rows(cli, ("time", "lat", "lon"), [("2026-05-20T12:00Z", 45, 50)],
-                 "--f107-table", space_weather, "--f107-forecast")
+    rows = batch_rows(
+        cli,
+        ("time", "lat", "lon"),
+        [("2026-05-20T12:00Z", 45, 50)],
+        "--f107-table",
+        space_weather,
+        "--f107-forecast",
+    )
     assert rows[0]["f107_kind"] == "81day-forecast"
-    forecast = coefficients.vtec(45, 50, time=np.datetime64("2026-05-20T12:00"),
-                                 f107_table=space_weather, f107_forecast=True)
+    forecast = coefficients.vtec(
+        45, 50, time=np.datetime64("2026-05-20T12:00"), f107_table=space_weather, f107_forecast=True
+    )
     assert_same_15_digits(forecast, rows[0]["tec"])
     with pytest.raises(TypeError, match="forecast must be True or False"):
         both.f107(dates, forecast="yes")
 
 
-def test_the_users_table_of_imported_days_comes_before_the_shipped_one(coefficients, cli,
-                                                                       tmp_path, monkeypatch):
+def test_the_users_table_of_imported_days_comes_before_the_shipped_one(
+    coefficients, cli, tmp_path, monkeypatch
+):
     monkeypatch.setenv("XDG_DATA_HOME", str(tmp_path))
     user = tmp_path / "orvane" / "f107_daily.csv.gz"
     assert orvane.default_f107_table_files() == [orvane.default_f107_table_file()]
@@ -297,18 +358,27 @@ def test_the_users_table_of_imported_days_comes_before_the_shipped_one(coefficie
     assert list(tables.f107(days)) == [150.0, np.float64(np.float32(74.2))]
     fresh = orvane.Coefficients(coefficients.path)
     assert fresh.vtec(45, 50, time=np.datetime64("2017-01-01T12:00")) == fresh.vtec(
-        45, 50, 12, 1, 1, 150)
+        45, 50, 12, 1, 1, 150
+    )
 
 
 def test_sigma_is_the_tools_uncertainty(coefficients, cli):
-    rows = batch_rows(cli, ("lat", "lon", "ut", "month", "day", "f107"),
-                 [(-12.5, 50, 12, 3, 4, 150), (45, 50, 13.75, 3, 4, 125.3)], "--sigma")
+    rows = batch_rows(
+        cli,
+        ("lat", "lon", "ut", "month", "day", "f107"),
+        [(-12.5, 50, 12, 3, 4, 150), (45, 50, 13.75, 3, 4, 125.3)],
+        "--sigma",
+    )
     tec, sigma = coefficients.vtec([-12.5, 45], 50, [12, 13.75], 3, 4, [150, 125.3], sigma=True)
     for value, error, row in zip(tec, sigma, rows):
         assert_same_15_digits(value, row["tec"])
         assert_same_15_digits(error, row["tec_sigma"])
-    rows = batch_rows(cli, ("lat", "lon", "ut", "month", "day", "f107", "azimuth", "elevation"),
-                 [(-12.5, 50, 12, 3, 4, 150, 200, 30)], "--sigma")
+    rows = batch_rows(
+        cli,
+        ("lat", "lon", "ut", "month", "day", "f107", "azimuth", "elevation"),
+        [(-12.5, 50, 12, 3, 4, 150, 200, 30)],
+        "--sigma",
+    )
     stec, slant_sigma = coefficients.slant(-12.5, 50, 200, 30, 12, 3, 4, 150, sigma=True)
     assert_same_15_digits(stec, rows[0]["stec"])
     assert abs(slant_sigma - float(rows[0]["stec_sigma"])) < 1e-9
@@ -320,21 +390,33 @@ def test_sigma_is_the_tools_uncertainty(coefficients, cli):
 
 def test_slant_equals_the_tools_line_of_sight(coefficients, cli):
     header = ("time", "lat", "lon", "azimuth", "elevation", "height")
-    sights = [("2017-01-01T12:00", 45, 50, 120, 20, 0), ("2017-06-01T03:30", -33.9, 18.4, 300.5,
-                                                        5.5, 1200), ("2017-01-01T12:00", 45, 50, 0, 90, 0)]
+    sights = [
+        ("2017-01-01T12:00", 45, 50, 120, 20, 0),
+        ("2017-06-01T03:30", -33.9, 18.4, 300.5, 5.5, 1200),
+        ("2017-01-01T12:00", 45, 50, 0, 90, 0),
+    ]
     for mapping in ("slm", "mslm"):
         rows = batch_rows(cli, header, [(s[0] + "Z", *s[1:]) for s in sights], "--mapping", mapping)
-        stec = coefficients.slant(np.array([s[1] for s in sights]), [s[2] for s in sights],
-                                  [s[3] for s in sights], [s[4] for s in sights],
-                                  time=np.array([s[0] for s in sights], dtype="datetime64[s]"),
-                                  height=[s[5] for s in sights], mapping=mapping)
+        stec = coefficients.slant(
+            np.array([s[1] for s in sights]),
+            [s[2] for s in sights],
+            [s[3] for s in sights],
+            [s[4] for s in sights],
+            time=np.array([s[0] for s in sights], dtype="datetime64[s]"),
+            height=[s[5] for s in sights],
+            mapping=mapping,
+        )
         for value, row in zip(stec, rows):
             assert row["error"] == ""
             assert_same_15_digits(value, row["stec"])
     assert coefficients.slant(45, 50, 0, 90, 13.75, 3, 4, 125.3) == coefficients.vtec(
-        45, 50, 13.75, 3, 4, 125.3)
-    rows = batch_rows(cli, ("lat", "lon", "ut", "month", "day", "f107", "azimuth", "elevation"),
-                 [(45, 50, 13.75, 3, 4, 125.3, 120, 91)])
+        45, 50, 13.75, 3, 4, 125.3
+    )
+    rows = batch_rows(
+        cli,
+        ("lat", "lon", "ut", "month", "day", "f107", "azimuth", "elevation"),
+        [(45, 50, 13.75, 3, 4, 125.3, 120, 91)],
+    )
     with pytest.raises(orvane.InputError) as raised:
         coefficients.slant(45, 50, 120, [20, 91], 13.75, 3, 4, 125.3)
     assert str(raised.value) == rows[0]["error"] and raised.value.index == (1,)
@@ -345,7 +427,8 @@ def test_slant_equals_the_tools_line_of_sight(coefficients, cli):
 
 
 def test_default_coefficient_file_is_the_current_folders_else_the_shipped_one(
-        data_dir, tmp_path, monkeypatch):
+    data_dir, tmp_path, monkeypatch
+):
     import os
     import shutil
 
@@ -361,9 +444,12 @@ def test_default_coefficient_file_is_the_current_folders_else_the_shipped_one(
     # With neither, the message names both places and how to name a file.
     os.remove(tmp_path / "aio.bin")
     monkeypatch.setattr(orvane._locations, "DATA_DIR", str(tmp_path / "nothing"))
-    with pytest.raises(OSError, match=r"^No coefficient file found \(looked for /.*/aio\.bin, "
-                                      r"/.*/nothing/aio\.bin\); pass its path to "
-                                      r"orvane\.Coefficients$"):
+    with pytest.raises(
+        OSError,
+        match=r"^No coefficient file found \(looked for /.*/aio\.bin, "
+        r"/.*/nothing/aio\.bin\); pass its path to "
+        r"orvane\.Coefficients$",
+    ):
         orvane.Coefficients()
 
 
@@ -371,17 +457,20 @@ def test_default_files_are_the_shipped_ones(data_dir):
     import os
 
     assert os.path.samefile(orvane.default_coefficient_file(), os.path.join(data_dir, "aio.bin"))
-    assert os.path.samefile(orvane.default_f107_table_file(),
-                            os.path.join(data_dir, "f107_daily.csv.gz"))
+    assert os.path.samefile(
+        orvane.default_f107_table_file(), os.path.join(data_dir, "f107_daily.csv.gz")
+    )
 
 
 UNIT_TIMES = {
     # Units of a fixed length reach only some centuries around 1970 ("as" +-9.2 s): moments near
     # 1970 for the fine units, whole days of other years for the coarse ones.
-    "fine": np.array(["1969-12-31T23:59:58.75", "1970-01-01T00:00:01.5", "1970-01-01"],
-                     dtype="datetime64[ns]"),
-    "coarse": np.array(["2017-01-01", "1958-03-01", "1969-12-01", "2024-12-01"],
-                       dtype="datetime64[ns]"),
+    "fine": np.array(
+        ["1969-12-31T23:59:58.75", "1970-01-01T00:00:01.5", "1970-01-01"], dtype="datetime64[ns]"
+    ),
+    "coarse": np.array(
+        ["2017-01-01", "1958-03-01", "1969-12-01", "2024-12-01"], dtype="datetime64[ns]"
+    ),
 }
 
 
@@ -430,25 +519,48 @@ def test_paths_with_a_nul_are_refused_as_open_refuses_them(coefficients, tmp_pat
         with pytest.raises(ValueError, match="embedded null character"):
             coefficients.vtec(45, 50, time=np.datetime64("2017-01-01T12:00"), f107_table=path)
     assert orvane.Coefficients(shipped.encode()).vtec(45, 50, 12, 1, 1, 100) == coefficients.vtec(
-        45, 50, 12, 1, 1, 100)
+        45, 50, 12, 1, 1, 100
+    )
 
 
 def test_shell_height_is_a_number(coefficients):
     for text in ("450", b"450"):
         with pytest.raises(TypeError, match="shell_height must be a number"):
             coefficients.slant(45, 50, 120, 20, 13.75, 3, 4, 125.3, shell_height=text)
-    assert coefficients.slant(45, 50, 120, 20, 13.75, 3, 4, 125.3,
-                              shell_height=np.float32(450)) == coefficients.slant(
-        45, 50, 120, 20, 13.75, 3, 4, 125.3)
+    assert coefficients.slant(
+        45, 50, 120, 20, 13.75, 3, 4, 125.3, shell_height=np.float32(450)
+    ) == coefficients.slant(45, 50, 120, 20, 13.75, 3, 4, 125.3)
 
 
 def test_an_infinite_slant_factor_is_the_tools_error(coefficients, cli):
     with pytest.raises(orvane.InputError) as raised:
         coefficients.slant(45, 50, 0, [1, 0], 12, 1, 1, 100, shell_height=1e-30)
     assert raised.value.index == (1,)
-    run = cli(["slant", "--lat", "45", "--lon", "50", "--azimuth", "0", "--elevation", "0",
-               "--month", "1", "--day", "1", "--ut", "12", "--f107", "100", "--shell-height",
-               "1e-30", "--coefficients", orvane.default_coefficient_file()])
+    run = cli(
+        [
+            "slant",
+            "--lat",
+            "45",
+            "--lon",
+            "50",
+            "--azimuth",
+            "0",
+            "--elevation",
+            "0",
+            "--month",
+            "1",
+            "--day",
+            "1",
+            "--ut",
+            "12",
+            "--f107",
+            "100",
+            "--shell-height",
+            "1e-30",
+            "--coefficients",
+            orvane.default_coefficient_file(),
+        ]
+    )
     assert run.returncode == 1
     assert run.stderr == f"orvane: {raised.value}\n"
     assert "slant factor 1 / cos z' is infinite" in str(raised.value)
@@ -488,9 +600,14 @@ def test_ctrl_c_stops_a_long_call(call):
     # between two pieces of its work: a piece takes a tenth of a second (a second or two under
     # the sanitizers on a loaded machine), the whole call far longer than the bound.
     count = 20_000_000 if call == "vtec" else 5_000_000
-    run = subprocess.run([sys.executable, "-c", INTERRUPTED_CALL, str(count), call],
-                         capture_output=True, text=True, timeout=300, env=os.environ.copy(),
-                         check=False)
+    run = subprocess.run(
+        [sys.executable, "-c", INTERRUPTED_CALL, str(count), call],
+        capture_output=True,
+        text=True,
+        timeout=300,
+        env=os.environ.copy(),
+        check=False,
+    )
     assert run.returncode == 0, run.stderr
     words = run.stdout.split()
     assert words[0] == "interrupted", run.stdout
