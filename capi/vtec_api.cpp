@@ -9,6 +9,7 @@
 #include "capi/handles.h"
 #include "capi/point_jobs.h"
 #include "capi/strided.h"
+#include "capi/vtec_grid.h"
 #include "model/input_order.h"
 #include "model/tec_model.h"
 #include "orvane/orvane.h"
@@ -37,10 +38,6 @@ double VerticalTec(const CoefficientSet& coefficients, double latDeg, double lon
 }
 
 namespace {
-
-// Points per job of the thread pool: large enough that handing out jobs costs nothing beside
-// the model, small enough that the last jobs spread over the threads.
-constexpr std::size_t kPointsPerJob = 2048;
 
 struct PointArrays {
     Strided<const double> lat, lon, ut;
@@ -95,8 +92,11 @@ int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count, cons
         const PointArrays a{{lat_deg, lat_stride}, {lon_deg, lon_stride},  {ut_h, ut_stride},
                             {month, month_stride}, {day, day_stride},      {f107, f107_stride},
                             {tec, tec_stride},     {status, status_stride}};
+        if (const auto grid = GridOfPoints(count, a.lat, a.lon, a.ut, a.month, a.day, a.f107);
+            grid && ComputeByGridEvaluator(coefficients->set, *grid, a.tec, a.status, threads))
+            return;
         failures =
-            ComputePoints(count, kPointsPerJob, threads, a.tec, a.status,
+            ComputePoints(count, kVtecPointsPerJob, threads, a.tec, a.status,
                           [&](std::size_t i) { return VerticalTecAt(coefficients->set, a, i); });
     });
     if (outcome != ORVANE_OK) return outcome;

@@ -39,9 +39,9 @@
 extern "C" {
 #endif
 
-/* The library's version, "4.3"; the macros give the version of this header. */
+/* The library's version, "4.4"; the macros give the version of this header. */
 #define ORVANE_VERSION_MAJOR 4
-#define ORVANE_VERSION_MINOR 3
+#define ORVANE_VERSION_MINOR 4
 ORVANE_API const char* orvane_version(void);
 
 typedef enum orvane_status {
@@ -118,7 +118,9 @@ ORVANE_API int orvane_vtec(const orvane_coefficients* coefficients, double lat_d
  * Per point: tec[i] is the value, or NaN where the point fails. When `status` is not NULL,
  * status[i * status_stride bytes] gets the point's orvane_status (ORVANE_OK or its fault). The
  * return value is ORVANE_OK when every point succeeded, else the code of the lowest-numbered
- * failed point, whose index and message are in *err. */
+ * failed point, whose index and message are in *err. Points that run row by row over one
+ * latitude x longitude grid at one time, month, day and F10.7 (the same bits at every point) are
+ * computed as orvane_vtec_grid computes them, with the same results. */
 ORVANE_API int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count,
                                 const double* lat_deg, ptrdiff_t lat_stride, const double* lon_deg,
                                 ptrdiff_t lon_stride, const double* ut_h, ptrdiff_t ut_stride,
@@ -126,6 +128,22 @@ ORVANE_API int orvane_vtec_many(const orvane_coefficients* coefficients, size_t 
                                 ptrdiff_t day_stride, const double* f107, ptrdiff_t f107_stride,
                                 double* tec, ptrdiff_t tec_stride, int* status,
                                 ptrdiff_t status_stride, unsigned threads, orvane_error* err);
+
+/* orvane_vtec at every latitude x longitude of a grid, at each of `ut_count` universal times, for
+ * one month, day and F10.7: lat_count latitudes, lon_count longitudes and the times read with
+ * strides in bytes as for orvane_vtec_many. tec[(t * lat_count + r) * lon_count + c] is the value
+ * at ut_h[t], lat_deg[r], lon_deg[c] (a C-order array of ut_count x lat_count x lon_count), and so
+ * is status (may be NULL). Values, statuses and the lowest failed point (its index in that order)
+ * are those of orvane_vtec_many over the same points, bit for bit; a grid of 6 latitudes by 16
+ * longitudes or more, with no failed point, is computed by the grid evaluator, which forms what
+ * points share once (several times faster a value). ORVANE_ERROR_ARGUMENT for a grid of more
+ * points than memory can address. */
+ORVANE_API int orvane_vtec_grid(const orvane_coefficients* coefficients, size_t lat_count,
+                                const double* lat_deg, ptrdiff_t lat_stride, size_t lon_count,
+                                const double* lon_deg, ptrdiff_t lon_stride, size_t ut_count,
+                                const double* ut_h, ptrdiff_t ut_stride, int month, int day,
+                                double f107, double* tec, int* status, unsigned threads,
+                                orvane_error* err);
 
 /* The model's time inputs of a moment in UTC, counted as POSIX time (and numpy.datetime64)
  * counts it: seconds since 1970-01-01T00:00:00Z without leap seconds, plus 0 to 999999999
