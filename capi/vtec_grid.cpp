@@ -81,9 +81,9 @@ std::size_t GridPointCount(std::size_t latCount, std::size_t lonCount, std::size
         static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(double);
     if (__builtin_mul_overflow(latCount, lonCount, &count) ||
         __builtin_mul_overflow(count, utCount, &count) || count > kMostPoints)
-        throw ApiError(ORVANE_ERROR_ARGUMENT,
-                       "A grid of " + std::to_string(latCount) + " x " + std::to_string(lonCount) +
-                           " x " + std::to_string(utCount) + " points is too large");
+        throw ApiError(ORVANE_ERROR_ARGUMENT, "A grid of " + std::to_string(latCount) + " x " +
+                                                  std::to_string(lonCount) + " x " +
+                                                  std::to_string(utCount) + " points is too large");
     return count;
 }
 
@@ -122,8 +122,8 @@ std::optional<GridPoints> GridOfPoints(std::size_t count, Strided<const double> 
     if (!AllAsTheFirst(count, ut) || !AllAsTheFirst(count, month) || !AllAsTheFirst(count, day) ||
         !AllAsTheFirst(count, f107) || !RunsRowByRow(rows, columns, lat, lon))
         return std::nullopt;
-    return GridPoints{rowLatitudes, rows,         lon,        columns,     ut,
-                      1,            month.Get(0), day.Get(0), f107.Get(0)};
+    return GridPoints{rowLatitudes, rows,       lon,        columns, ut, 1,
+                      month.Get(0), day.Get(0), f107.Get(0)};
 }
 
 bool ComputeByGridEvaluator(const CoefficientSet& coefficients, const GridPoints& grid,
@@ -137,8 +137,8 @@ bool ComputeByGridEvaluator(const CoefficientSet& coefficients, const GridPoints
                                          Rounded("lon", grid.columns, grid.lon), grid.month,
                                          grid.day, RoundedInput("f107", grid.f107), threads);
         for (std::size_t t = 0; t < grid.times; ++t)
-            WriteMap(evaluator.EvaluateAt(uts[t], threads), t * evaluator.PointCount(), tec,
-                     status, threads);
+            WriteMap(evaluator.EvaluateAt(uts[t], threads), t * evaluator.PointCount(), tec, status,
+                     threads);
         return true;
     } catch (...) {
         return false;
@@ -180,8 +180,14 @@ int orvane_vtec_grid(const orvane_coefficients* coefficients, size_t lat_count,
         const std::vector<double> lat = Copied(lat_count, {lat_deg, lat_stride}),
                                   lon = Copied(lon_count, {lon_deg, lon_stride}),
                                   ut = Copied(ut_count, {ut_h, ut_stride});
-        const GridPoints grid{Contiguous(lat), lat_count, Contiguous(lon), lon_count,
-                              Contiguous(ut),  ut_count,  month,           day,
+        const GridPoints grid{Contiguous(lat),
+                              lat_count,
+                              Contiguous(lon),
+                              lon_count,
+                              Contiguous(ut),
+                              ut_count,
+                              month,
+                              day,
                               f107};
         const Strided<double> out{tec, sizeof(double)};
         const Strided<int> codes{status, sizeof(int)};

@@ -200,6 +200,76 @@ std::tuple<double, Failure> VtecPoint(const CoefficientsHandle& c, double lat, d
     return {tec, FailureOf(code, err)};
 }
 
+// Whether the maps at times t and u share month, day and F10.7, and so one call of the grid.
+bool SameDateAndF107(const Column<int32_t>& month, const Column<int32_t>& day,
+                     const Column<double>& f107, std::size_t t, std::size_t u) {
+    const double a = f107[t], b = f107[u];
+    return month[t] == month[u] && day[t] == day[u] && std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The fewest rows of a map that one call of the grid takes when a map is cut for Python's
+// signals: every call forms the longitude profiles of all its columns again, which cost about as
+// much as 16 rows of the map, so that with 192 rows they stay under a tenth of the work.
+constexpr std::size_t kLeastRowsOfAGridCall = 192;
+
+// TEC on the grid of every latitude by every longitude at each time, as an array of (time, lat,
+// lon): times in a row with the same month, day and F10.7 go to orvane_vtec_grid together, so
+// that the grid evaluator's set-up serves them all; a map larger than a piece between two looks
+// at Python's signals is cut into pieces of rows.
+std::tuple<py::array_t<double>, Failure> VtecGrid(const CoefficientsHandle& c, const py::array& lat,
+                                                  const py::array& lon, const py::array& ut,
+                                                  const py::array& month, const py::array& day,
+                                                  const py::array& f107, unsigned threads) {
+    const std::size_t rows = static_cast<std::size_t>(lat.shape(0)),
+                      columns = static_cast<std::size_t>(lon.shape(0)),
+                      times = static_cast<std::size_t>(ut.shape(0));
+    const Column<double> latC = ColumnOf<double>(lat, "lat", rows),
+                         lonC = ColumnOf<double>(lon, "lon", columns),
+                         utC = ColumnOf<double>(ut, "ut", times),
+                         f107C = ColumnOf<double>(f107, "f107", times);
+    const Column<int32_t> monthC = ColumnOf<int32_t>(month, "month", times),
+                          dayC = ColumnOf<int32_t>(day, "day", times);
+    py::array_t<double> tec(std::vector<py::ssize_t>{static_cast<py::ssize_t>(times),
+                                                     static_cast<py::ssize_t>(rows),
+                                                     static_cast<py::ssize_t>(columns)});
+    double* out = tec.mutable_data();
+    const std::size_t mapPoints = rows * columns;
+    if (mapPoints == 0) return {tec, std::nullopt};
+    Failure failure;
+    // Times [t0, t1) of one month, day and F10.7 by rows [r0, r1): one block of the result.
+    const auto call = [&](std::size_t t0, std::size_t t1, std::size_t r0, std::size_t r1) {
+        orvane_error err;
+        const std::size_t first = (t0 * rows + r0) * columns;
+        const int code =
+            orvane_vtec_grid(c.Get(), r1 - r0, latC.At(r0), latC.stride, columns, lonC.data,
+                             lonC.stride, t1 - t0, utC.At(t0), utC.stride, monthC[t0], dayC[t0],
+                             f107C[t0], out + first, nullptr, threads, &err);
+        if (code == ORVANE_OK) return true;
+        failure = std::make_tuple(code, std::string(err.message), first + err.index);
+        return false;
+    };
+    const std::size_t piece = kPointsPerThreadBetweenSignalChecks * ThreadsOfCall(threads);
+    if (mapPoints > piece && rows > kLeastRowsOfAGridCall) {
+        const std::size_t rowsPerCall = std::max(kLeastRowsOfAGridCall, piece / columns);
+        const std::size_t callsPerMap = (rows + rowsPerCall - 1) / rowsPerCall;
+        InPiecesWithoutGil(times * callsPerMap, 1, [&](std::size_t part, std::size_t) {
+            const std::size_t t = part / callsPerMap, r0 = part % callsPerMap * rowsPerCall;
+            return call(t, t + 1, r0, std::min(rows, r0 + rowsPerCall));
+        });
+    } else {
+        InPiecesWithoutGil(
+            times, std::max<std::size_t>(1, piece / mapPoints),
+            [&](std::size_t begin, std::size_t end) {
+                for (std::size_t first = begin, last = begin; first < end; first = last) {
+                    while (last < end && SameDateAndF107(monthC, dayC, f107C, first, last)) ++last;
+                    if (!call(first, last, 0, rows)) return false;
+                }
+                return true;
+            });
+    }
+    return {tec, failure};
+}
+
 using SlantResults = std::tuple<py::array_t<double>, py::array_t<double>, py::array_t<double>,
                                 py::array_t<double>, Failure>;
 
@@ -551,6 +621,7 @@ PYBIND11_MODULE(_orvane, m) {
     m.def("default_coefficient_file", &DefaultCoefficientFile);
     m.def("vtec", &Vtec);
     m.def("vtec_point", &VtecPoint);
+    m.def("vtec_grid", &VtecGrid);
     m.def("slant", &Slant);
     m.def("slant_to_satellite", &SlantToSatellite);
     m.def("parse_times", &ParseTimes);

@@ -182,6 +182,78 @@ def _flat(arrays):
     return [np.broadcast_to(a, shape).reshape(-1) for a in arrays], shape
 
 
+def _line(name, values):
+    """One value or a one-dimensional sequence of them, as an array."""
+    array = np.asarray(values)
+    if array.ndim > 1:
+        raise ValueError(
+            f"{name} must be one value or a one-dimensional sequence, not shape {array.shape}"
+        )
+    return array
+
+
+def _grid_of(arrays, shape):
+    """The axes of the broadcast shape along which lat, lon and the time inputs (ut, month, day,
+    f107) vary, when lat varies along one axis and lon along another (a stride of 0 along every
+    other, as NumPy's broadcasting gives it) and the time inputs along at most a third: (lat axis,
+    lon axis, time axis), the last None when they are the same everywhere. None when the inputs
+    do not form such a grid (a line of points goes point by point, as fast)."""
+    if 0 in shape:
+        return None
+    varying = [
+        {
+            k
+            for k, (n, step) in enumerate(zip(shape, np.broadcast_to(a, shape).strides))
+            if n > 1 and step
+        }
+        for a in arrays
+    ]
+    time_axes = set().union(*varying[2:])
+    axes = [varying[0], varying[1], time_axes]
+    if (
+        len(axes[0]) != 1
+        or len(axes[1]) != 1
+        or len(axes[2]) > 1
+        or len(set().union(*axes)) != sum(len(a) for a in axes)
+    ):
+        return None
+    return tuple(next(iter(a), None) for a in axes)
+
+
+def _grid_vtec(handle, arrays, shape, threads):
+    """TEC of the broadcast inputs (shape ``shape``) through the C library's grid when they form
+    one (_grid_of); None when they do not, or when a point fails, for the point by point path to
+    report the fault as it reports every other."""
+    axes = _grid_of(arrays, shape)
+    if axes is None:
+        return None
+    lat_axis, lon_axis, time_axis = axes
+
+    def along(array, axis):
+        """The broadcast input along ``axis``; one value when None."""
+        view = np.broadcast_to(array, shape)
+        return view[tuple(slice(None) if k == axis else 0 for k in range(len(shape)))].reshape(-1)
+
+    lines = [along(arrays[0], lat_axis), along(arrays[1], lon_axis)]
+    grid, failure = _orvane.vtec_grid(
+        handle, *lines, *(along(a, time_axis) for a in arrays[2:]), threads
+    )
+    if failure is not None:
+        return None
+    # From (time, lat, lon) to the broadcast shape: the grid's axes in their order there, and
+    # every other axis repeated.
+    placed = [
+        (k, axis) for k, axis in enumerate((time_axis, lat_axis, lon_axis)) if axis is not None
+    ]
+    grid = grid.reshape([grid.shape[k] for k, _ in placed])
+    grid = grid.transpose(sorted(range(len(placed)), key=lambda i: placed[i][1]))
+    axes_placed = {axis for _, axis in placed}
+    grid = grid.reshape([n if k in axes_placed else 1 for k, n in enumerate(shape)])
+    if grid.shape == shape:
+        return np.ascontiguousarray(grid)
+    return np.broadcast_to(grid, shape).copy()
+
+
 def _shaped(values, shape):
     return values.reshape(shape) if shape else values[0]
 
@@ -550,21 +622,88 @@ class Coefficients:
             _integers("day", day),
             _floats("f107", f107),
         ]
-        flat, shape = _flat(arrays)
-        tec, failure = _orvane.vtec(self._handle, *flat, int(threads))
-        _raise(failure, shape)
-        # The model's own inputs: latitude and F10.7 rounded to floats as it takes them.
-        flat_lat, flat_f107 = (_as_model_takes(a) for a in (flat[0], flat[5]))
+        shape = np.broadcast_shapes(*(a.shape for a in arrays))
+        tec = _grid_vtec(self._handle, arrays, shape, int(threads))
+        if tec is None:
+            flat, _ = _flat(arrays)
+            tec, failure = _orvane.vtec(self._handle, *flat, int(threads))
+            _raise(failure, shape)
         results = [_shaped(tec, shape)]
+        if sigma or return_f107:
+            # The model's own inputs: latitude and F10.7 rounded to floats as it takes them.
+            flat_lat, flat_f107 = (
+                _as_model_takes(np.broadcast_to(a, shape).reshape(-1))
+                for a in (arrays[0], arrays[5])
+            )
         if sigma:
             results.append(
                 _shaped(
-                    tec_sigma(tec, flat_f107, flat_lat, effective_f107=effective is not None), shape
+                    tec_sigma(
+                        np.reshape(tec, -1),
+                        flat_f107,
+                        flat_lat,
+                        effective_f107=effective is not None,
+                    ),
+                    shape,
                 )
             )
         if return_f107:
             results.append(_shaped(flat_f107, shape))
         return results[0] if len(results) == 1 else tuple(results)
+
+    def vtec_grid(
+        self, lat, lon, ut=None, month=None, day=None, f107=None, *, time=None, **options
+    ):
+        """Vertical TEC at every latitude by every longitude (degrees; each one value or a
+        one-dimensional sequence), at one time or at each of a one-dimensional sequence of them
+        (``ut`` with month and day, or ``time``; month, day and f107 one value or one per time):
+        an array of shape time + lat + lon, (lat, lon) for one time and (time, lat, lon) for
+        several. The values are those of vtec on the inputs broadcast so, computed by the grid
+        evaluator; the options are those of vtec."""
+        lat, lon = _line("lat", lat), _line("lon", lon)
+        if time is not None:
+            time = _line("time", _times.time_array(time))
+        times = time if time is not None else ut
+        time_shape = np.shape(times) if times is not None else ()
+        dimensions = len(time_shape) + lat.ndim + lon.ndim
+
+        def placed(array, first):
+            """``array`` (one value, or values along one axis) at axis ``first`` of time + lat +
+            lon, every other axis of length 1."""
+            return array.reshape(
+                (1,) * first + array.shape + (1,) * (dimensions - first - array.ndim)
+            )
+
+        def per_time(name, values):
+            if values is None or isinstance(values, (EffectiveF107, str, bytes, os.PathLike)):
+                return values
+            array = np.asarray(values)
+            if array.ndim and array.shape != time_shape:
+                raise ValueError(
+                    f"{name} must be one value or one per time, not shape {array.shape}"
+                )
+            return placed(array, 0)
+
+        ut, month, day, f107, time = (
+            per_time(name, v)
+            for name, v in (
+                ("ut", ut),
+                ("month", month),
+                ("day", day),
+                ("f107", f107),
+                ("time", time),
+            )
+        )
+        return self.vtec(
+            placed(lat, len(time_shape)),
+            placed(lon, len(time_shape) + lat.ndim),
+            ut,
+            month,
+            day,
+            f107,
+            time=time,
+            **options,
+        )
 
     def slant(
         self,

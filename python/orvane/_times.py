@@ -193,16 +193,23 @@ def _from_objects(values, shape):
     return seconds, nanoseconds
 
 
-def posix_times(times):
-    """The seconds since 1970 (int64) and the nanoseconds after them (int32) of times of any of
-    the kinds above, flat, and the times' shape. TypeError for what is no time; TimeError for a
-    time that is not one or lies outside the years 0001 to 9999."""
+def time_array(times):
+    """Times of any of the kinds above as a NumPy array that posix_times reads as it reads the
+    times themselves, so that it may be reshaped: pandas times as datetime64 in UTC, a single
+    time as an array of no dimension."""
     pandas_values = _pandas_times(times)
     if pandas_values is not None:
         times = pandas_values
     if isinstance(times, (str, bytes, datetime.date)) or _is_nat(times):
         times = np.array(times, dtype=object)
-    array = np.asarray(times)
+    return np.asarray(times)
+
+
+def posix_times(times):
+    """The seconds since 1970 (int64) and the nanoseconds after them (int32) of times of any of
+    the kinds above, flat, and the times' shape. TypeError for what is no time; TimeError for a
+    time that is not one or lies outside the years 0001 to 9999."""
+    array = time_array(times)
     if array.dtype.kind == "M":
         return (*_from_datetime64(array), array.shape)
     if array.dtype.kind in "US":

@@ -103,10 +103,10 @@ Results ByGrid(const orvane_coefficients* c, const Grid& g, unsigned threads) {
     r.tec.assign(g.Count(), -1);
     r.status.assign(g.Count(), -1);
     orvane_error err;
-    const int code = orvane_vtec_grid(c, g.lat.size(), g.lat.data(), sizeof(double), g.lon.size(),
-                                      g.lon.data(), sizeof(double), g.ut.size(), g.ut.data(),
-                                      sizeof(double), g.month, g.day, g.f107, r.tec.data(),
-                                      r.status.data(), threads, &err);
+    const int code =
+        orvane_vtec_grid(c, g.lat.size(), g.lat.data(), sizeof(double), g.lon.size(), g.lon.data(),
+                         sizeof(double), g.ut.size(), g.ut.data(), sizeof(double), g.month, g.day,
+                         g.f107, r.tec.data(), r.status.data(), threads, &err);
     return Completed(std::move(r), code, err);
 }
 
@@ -184,7 +184,9 @@ std::string TestName(std::string name) {
     return name;
 }
 
-void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const GridCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class VtecGrid : public ::testing::TestWithParam<GridCase> {};
 
@@ -203,18 +205,17 @@ TEST_P(VtecGrid, EveryPointAsOrvaneVtecGivesItAndTheLowestFailure) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, VtecGrid,
-    ::testing::Values(GridCase{"one tile", 6, 16, 1, nullptr},
-                      GridCase{"tiles and a part", 13, 37, 1, nullptr},
-                      GridCase{"several times", 7, 17, 3, nullptr},
-                      GridCase{"one row", 1, 40, 2, nullptr},
-                      GridCase{"one column", 40, 1, 1, nullptr},
-                      GridCase{"a row short of a tile", 5, 40, 1, nullptr},
-                      GridCase{"no latitude", 0, 20, 1, nullptr},
-                      GridCase{"no longitude", 8, 0, 1, nullptr},
-                      GridCase{"no time", 8, 20, 0, nullptr}),
-    [](const auto& info) { return TestName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, VtecGrid,
+                         ::testing::Values(GridCase{"one tile", 6, 16, 1, nullptr},
+                                           GridCase{"tiles and a part", 13, 37, 1, nullptr},
+                                           GridCase{"several times", 7, 17, 3, nullptr},
+                                           GridCase{"one row", 1, 40, 2, nullptr},
+                                           GridCase{"one column", 40, 1, 1, nullptr},
+                                           GridCase{"a row short of a tile", 5, 40, 1, nullptr},
+                                           GridCase{"no latitude", 0, 20, 1, nullptr},
+                                           GridCase{"no longitude", 8, 0, 1, nullptr},
+                                           GridCase{"no time", 8, 20, 0, nullptr}),
+                         [](const auto& info) { return TestName(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, VtecGrid,
@@ -261,7 +262,9 @@ struct NearGridCase {
     void (*change)(std::vector<Point>&);
 };
 
-void PrintTo(const NearGridCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NearGridCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class VtecManyNearGrid : public ::testing::TestWithParam<NearGridCase> {};
 
@@ -284,11 +287,13 @@ INSTANTIATE_TEST_SUITE_P(
                      [](std::vector<Point>& p) { p[4 * kNearColumns + 9].lat += 1; }},
         NearGridCase{"the last UT", [](std::vector<Point>& p) { p.back().ut += 1; }},
         NearGridCase{"one F10.7", [](std::vector<Point>& p) { p[100].f107 += 10; }},
-        NearGridCase{"one month", [](std::vector<Point>& p) { p[200].month = p[200].month % 12 + 1; }},
+        NearGridCase{"one month",
+                     [](std::vector<Point>& p) { p[200].month = p[200].month % 12 + 1; }},
         NearGridCase{"one day", [](std::vector<Point>& p) { p[300].day += 1; }},
         NearGridCase{"a point short", [](std::vector<Point>& p) { p.pop_back(); }},
         // Still a grid, of rows twice as long.
-        NearGridCase{"two rows at one latitude", [](std::vector<Point>& p) {
+        NearGridCase{"two rows at one latitude",
+                     [](std::vector<Point>& p) {
                          for (std::size_t i = 0; i < kNearColumns; ++i)
                              p[kNearColumns + i].lat = p[0].lat;
                      }}),
@@ -306,13 +311,13 @@ TEST(VtecGridArguments, NullPointersTheResultsOverTheAxesAndTooLargeAGrid) {
                                &tec, nullptr, 0, &err),
               ORVANE_ERROR_ARGUMENT);
     EXPECT_STREQ(err.message, "ut_h must not be NULL");
-    EXPECT_EQ(orvane_vtec_grid(nullptr, 1, &value, 0, 1, &value, 0, 1, &value, 0, 3, 4, 125.3,
-                               &tec, nullptr, 0, &err),
+    EXPECT_EQ(orvane_vtec_grid(nullptr, 1, &value, 0, 1, &value, 0, 1, &value, 0, 3, 4, 125.3, &tec,
+                               nullptr, 0, &err),
               ORVANE_ERROR_ARGUMENT);
     EXPECT_STREQ(err.message, "coefficients must not be NULL");
     const std::size_t half = std::size_t{1} << 32;
-    EXPECT_EQ(orvane_vtec_grid(c.get(), half, &value, 0, half, &value, 0, 1, &value, 0, 3, 4,
-                               125.3, &tec, nullptr, 0, &err),
+    EXPECT_EQ(orvane_vtec_grid(c.get(), half, &value, 0, half, &value, 0, 1, &value, 0, 3, 4, 125.3,
+                               &tec, nullptr, 0, &err),
               ORVANE_ERROR_ARGUMENT);
     EXPECT_STREQ(err.message, "A grid of 4294967296 x 4294967296 x 1 points is too large");
 

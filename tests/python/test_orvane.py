@@ -576,6 +576,10 @@ count = int(sys.argv[1])
 points = {
     "vtec": lambda: c.vtec(np.broadcast_to(45.0, (count,)), 50, 13.75, 3, 4, 125.3, threads=1),
     "slant": lambda: c.slant(np.broadcast_to(45.0, (count,)), 50, 120, 20, 13.75, 3, 4, 125.3),
+    "grid": lambda: c.vtec_grid(
+        np.linspace(-80, 80, count // 3600), np.linspace(-180, 180, 3600), 13.75, 3, 4, 125.3,
+        threads=1,
+    ),
 }[sys.argv[2]]
 sent = []
 def interrupt():
@@ -590,7 +594,7 @@ except KeyboardInterrupt:
 """
 
 
-@pytest.mark.parametrize("call", ["vtec", "slant"])
+@pytest.mark.parametrize("call", ["vtec", "slant", "grid"])
 def test_ctrl_c_stops_a_long_call(call):
     import os
     import subprocess
@@ -599,7 +603,7 @@ def test_ctrl_c_stops_a_long_call(call):
     # A call of tens of seconds on one core (minutes under the sanitizers) that Ctrl-C ends
     # between two pieces of its work: a piece takes a tenth of a second (a second or two under
     # the sanitizers on a loaded machine), the whole call far longer than the bound.
-    count = 20_000_000 if call == "vtec" else 5_000_000
+    count = {"vtec": 20_000_000, "slant": 5_000_000, "grid": 10_000_000}[call]
     run = subprocess.run(
         [sys.executable, "-c", INTERRUPTED_CALL, str(count), call],
         capture_output=True,
