@@ -11,7 +11,11 @@ import orvane
 def axes(seed, rows, columns, times):
     """Random latitudes, longitudes and UTs all over what the model covers."""
     rng = np.random.default_rng(seed)
-    return rng.uniform(-90, 90, rows), rng.uniform(-209, 539, columns), rng.uniform(-24.9, 25, times)
+    return (
+        rng.uniform(-90, 90, rows),
+        rng.uniform(-209, 539, columns),
+        rng.uniform(-24.9, 25, times),
+    )
 
 
 def point_by_point(coefficients, lat, lon, ut, month, day, f107):
@@ -47,17 +51,52 @@ GRIDS = {
     "lon by lat": lambda: (LAT, LON[:, None], UT[0], 3, 4, 125.3),
     "time by lat by lon": lambda: (LAT[:, None], LON, UT[:, None, None], 3, 4, 125.3),
     "lat by time by lon": lambda: (LAT[:, None, None], LON, UT[:, None], 3, 4, 125.3),
-    "a month per time": lambda: (LAT[:, None], LON, UT[:, None, None], [[[3]], [[3]], [[4]]], 4, 125.3),
-    "f107 per time": lambda: (LAT[:, None], LON, UT[:, None, None], 3, 4, [[[80.0]], [[80.0]], [[210.5]]]),
-    "a repeated axis": lambda: (LAT[:, None, None], LON[:, None], np.full((1, 1, 4), UT[0]), 3, 4, 125.3),
+    "a month per time": lambda: (
+        LAT[:, None],
+        LON,
+        UT[:, None, None],
+        [[[3]], [[3]], [[4]]],
+        4,
+        125.3,
+    ),
+    "f107 per time": lambda: (
+        LAT[:, None],
+        LON,
+        UT[:, None, None],
+        3,
+        4,
+        [[[80.0]], [[80.0]], [[210.5]]],
+    ),
+    "a repeated axis": lambda: (
+        LAT[:, None, None],
+        LON[:, None],
+        np.full((1, 1, 4), UT[0]),
+        3,
+        4,
+        125.3,
+    ),
     "one row": lambda: (LAT[0], LON, UT[0], 3, 4, 125.3),
     "one column": lambda: (LAT[:, None], LON[:1], UT[0], 3, 4, 125.3),
     "one row, one column": lambda: (LAT[:1, None], LON[:1], UT[0], 3, 4, 125.3),
     # Not grids, though some inputs are broadcast: each point must get its own value.
     "lat and lon along one axis": lambda: (LAT, LON[:9], UT[0], 3, 4, 125.3),
-    "f107 along the latitudes": lambda: (LAT[:, None], LON, UT[0], 3, 4, np.linspace(70, 250, 9)[:, None]),
+    "f107 along the latitudes": lambda: (
+        LAT[:, None],
+        LON,
+        UT[0],
+        3,
+        4,
+        np.linspace(70, 250, 9)[:, None],
+    ),
     "ut along the longitudes": lambda: (LAT[:, None], LON, np.linspace(0, 23, 20), 3, 4, 125.3),
-    "a day along the latitudes": lambda: (LAT[:, None], LON, UT[0], 3, np.arange(1, 10)[:, None], 125.3),
+    "a day along the latitudes": lambda: (
+        LAT[:, None],
+        LON,
+        UT[0],
+        3,
+        np.arange(1, 10)[:, None],
+        125.3,
+    ),
     "lon a whole array": lambda: (LAT[:, None], np.tile(LON, (9, 1)), UT[0], 3, 4, 125.3),
 }
 
@@ -87,10 +126,38 @@ def with_change(index, value, array):
 # Grids with points that fail: the first in C order is named, as point by point names it.
 FAILING = {
     "a longitude outside": lambda: (LAT[:, None], with_change(5, 600, LON), UT[0], 3, 4, 125.3),
-    "a latitude not a number": lambda: (with_change(4, np.nan, LAT)[:, None], LON, UT[0], 3, 4, 125.3),
-    "a latitude beyond floats": lambda: (with_change(2, -1e39, LAT)[:, None], LON, UT[0], 3, 4, 125.3),
-    "the second time outside": lambda: (LAT[:, None], LON, with_change(1, 25.5, UT)[:, None, None], 3, 4, 125.3),
-    "lat by lon, the longitude outside": lambda: (LAT, with_change(3, 541, LON)[:, None], UT[0], 3, 4, 125.3),
+    "a latitude not a number": lambda: (
+        with_change(4, np.nan, LAT)[:, None],
+        LON,
+        UT[0],
+        3,
+        4,
+        125.3,
+    ),
+    "a latitude beyond floats": lambda: (
+        with_change(2, -1e39, LAT)[:, None],
+        LON,
+        UT[0],
+        3,
+        4,
+        125.3,
+    ),
+    "the second time outside": lambda: (
+        LAT[:, None],
+        LON,
+        with_change(1, 25.5, UT)[:, None, None],
+        3,
+        4,
+        125.3,
+    ),
+    "lat by lon, the longitude outside": lambda: (
+        LAT,
+        with_change(3, 541, LON)[:, None],
+        UT[0],
+        3,
+        4,
+        125.3,
+    ),
     "a month outside": lambda: (LAT[:, None], LON, UT[0], 13, 20, 125.3),
     "f107 beyond floats": lambda: (LAT[:, None], LON, UT[0], 3, 4, 1e39),
     "an intermediate beyond floats": lambda: (LAT[:, None], LON, UT[0], 3, 4, 1e30),
@@ -115,11 +182,20 @@ def test_vtec_grid_is_vtec_on_the_inputs_broadcast_to_time_lat_lon(coefficients)
     months, f107 = [3, 3, 4, 4], [80.0, 90.0, 90.0, 90.0]
     assert same_bits(
         coefficients.vtec_grid(lat, lon, ut, months, 4, f107),
-        coefficients.vtec(lat[:, None], lon, ut[:, None, None], np.reshape(months, (4, 1, 1)), 4, np.reshape(f107, (4, 1, 1))),
+        coefficients.vtec(
+            lat[:, None],
+            lon,
+            ut[:, None, None],
+            np.reshape(months, (4, 1, 1)),
+            4,
+            np.reshape(f107, (4, 1, 1)),
+        ),
     )
     with pytest.raises(ValueError, match="lat must be one value or a one-dimensional sequence"):
         coefficients.vtec_grid(lat[:, None], lon, ut, 3, 4, 125.3)
-    with pytest.raises(ValueError, match=r"f107 must be one value or one per time, not shape \(3,\)"):
+    with pytest.raises(
+        ValueError, match=r"f107 must be one value or one per time, not shape \(3,\)"
+    ):
         coefficients.vtec_grid(lat, lon, ut, 3, 4, [80.0, 90.0, 100.0])
 
 
