@@ -146,7 +146,8 @@ Results Many(const orvane_coefficients* c, const std::vector<Point>& points) {
     r.tec.assign(points.size(), -1);
     r.status.assign(points.size(), -1);
     const ptrdiff_t s = sizeof(Point);
-    const Point* p = points.data();
+    const Point none{};  // the fields' addresses of no points
+    const Point* p = points.empty() ? &none : points.data();
     orvane_error err;
     const int code = orvane_vtec_many(c, points.size(), &p->lat, s, &p->lon, s, &p->ut, s,
                                       &p->month, s, &p->day, s, &p->f107, s, r.tec.data(),
