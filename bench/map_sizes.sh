@@ -48,7 +48,7 @@ for ((r = 0; r < repetitions; ++r)); do
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-most=$(echo $threads | xargs -n1 | sort -n | tail -1)
+most=$(echo "$threads" | xargs -n1 | sort -n | tail -1)
 for job in "${jobs[@]}"; do
     read -r name step format <<<"$job"
     first=""

@@ -104,18 +104,24 @@ void StreamBands(const MapBands& bands, unsigned threads, Make&& make, Put&& put
 }
 
 // The CSV, written as its bands are made: each band's rows are formatted where the band is
-// evaluated.
+// evaluated. Written to a device, the rows before a band that fails stay written.
 void WriteMapCsv(std::ostream& out, const MapBands& bands, const char* column, unsigned threads,
                  int digits) {
-    out << "lat,lon," << column << '\n';
     std::vector<std::string> longitudeTexts;
-    for (const float lon : bands.Longitudes())
+    std::size_t longitudeBytes = 0;
+    for (const float lon : bands.Longitudes()) {
         longitudeTexts.push_back(',' + ShortestFloatText(lon) + ',');
+        longitudeBytes += longitudeTexts.back().size();
+    }
+    // Room for a row's text at the longest latitude and TEC texts, so that the band's text is
+    // not grown (and its memory left over) by doubling.
+    const std::size_t rowBytes = longitudeBytes + longitudeTexts.size() * (12 + 24 + 1);
     StreamBands<std::string>(
         bands, threads,
         [&](std::size_t band, std::string& text) {
             std::vector<long double> tec;
             bands.Evaluate(band, tec);
+            text.reserve(bands.RowCount(band) * rowBytes);
             std::size_t i = 0;
             for (std::size_t row = 0; row < bands.RowCount(band); ++row) {
                 const std::string latText =
@@ -128,7 +134,9 @@ void WriteMapCsv(std::ostream& out, const MapBands& bands, const char* column, u
                 }
             }
         },
-        [&](std::size_t, const std::string& text) {
+        [&](std::size_t band, const std::string& text) {
+            // With the first band's rows: a map whose first band fails writes nothing.
+            if (band == 0) out << "lat,lon," << column << '\n';
             out << text;
             return static_cast<bool>(out);  // the write error is reported on commit
         });

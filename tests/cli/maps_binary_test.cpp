@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -579,6 +580,44 @@ TEST_F(MapCommands, EveryThreadCountWritesTheSameMap) {
                 EXPECT_TRUE(bytes == first) << map.back() << " on " << threads << " threads";
         }
     }
+}
+
+// Far beyond the F10.7 the model covers a term sum exceeds single precision at some nodes: the
+// map fails with the model's error. Written to standard output, what stands before the failure is
+// the header and whole rows of the model's values, and nothing when the first band fails; a file
+// named by --output is not made.
+TEST_F(MapCommands, AMapThatOverflowsStopsAtWholeRows) {
+    const CoefficientSet set = test::RandomCoefficients(4);
+    test::WriteCoefficientFile(directory_ / "aio.bin", set);
+    std::set<std::string> outcomes;
+    for (const char* f107 : {"5e15", "1e17"}) {
+        std::vector<std::string> arguments = {
+            "map",        "--date", "2026-04-01", "--ut", "12",        "--f107", f107,
+            "--lat-step", "0.5",    "--lon-step", "15",   "--threads", "3"};
+        const ProgramRun run = Run(arguments);
+        EXPECT_EQ(run.exitStatus, 1) << f107;
+        EXPECT_EQ(run.err, "orvane: Floating point overflow\n") << f107;
+        const std::vector<std::string> lines = Lines(run.out);
+        outcomes.insert(lines.empty() ? "nothing" : "rows");
+        if (!lines.empty()) {
+            EXPECT_EQ(lines[0], "lat,lon,tec");
+            EXPECT_EQ(run.out.back(), '\n');
+            EXPECT_EQ((lines.size() - 1) % 25, 0u) << f107 << ": not whole rows";
+            EXPECT_LT(lines.size(), 1 + 361 * 25u);
+        }
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> fields = Split(lines[i], ',');
+            ASSERT_EQ(fields.size(), 3u) << lines[i];
+            const ModelInputs at{
+                std::stof(fields[0]), std::stof(fields[1]), 12.0f, std::stof(f107), 4, 1};
+            EXPECT_EQ(fields[2], FormatResultText(EvaluateTec(set, LocateInputs(at)), '.'))
+                << lines[i];
+        }
+        arguments.insert(arguments.end(), {"--output", "map.csv"});
+        EXPECT_EQ(Run(arguments).exitStatus, 1) << f107;
+        EXPECT_EQ(LeftOver(), std::vector<std::string>{}) << f107;
+    }
+    EXPECT_EQ(outcomes, (std::set<std::string>{"nothing", "rows"}));
 }
 
 TEST_F(MapCommands, CurvesShowLocalTimeAndMonths) {
