@@ -78,7 +78,7 @@ coefficient file, else in <bin>/../share/orvane, else in the source tree's data/
 
 // Every band of the map made into an item by `make(band, item)` on the pool and handed to
 // `put(band, item)` in order, with a few bands per thread held at once: one parallel section for
-// the whole map, however many maps the values come from. `put` returning false stops the run.
+// all the map's values, however many maps they come from. `put` returning false stops the run.
 template <typename Item, typename Make, typename Put>
 void StreamBands(const MapBands& bands, unsigned threads, Make&& make, Put&& put) {
     struct Slot {
