@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `orvane map` as a whole process at the sizes users ask for: a 1-degree CSV, a 0.25-degree PNG
-# and a 0.1-degree CSV and PNG, each on one thread and on eight (the rest of ORVANE_BENCH_THREADS):
-# the median wall time of interleaved repetitions, its ratio to one thread, the CPU time and the
-# peak resident memory; beside them as many one-thread processes at once, the rate the machine
-# gives to independent work; then checks that every thread count writes the same bytes.
+# and a 0.1-degree CSV and PNG (and their floor, maps of 90 degrees), each on one thread and on
+# eight (the rest of ORVANE_BENCH_THREADS): the median wall time of interleaved repetitions, its
+# ratio to one thread, the CPU time and the peak resident memory; beside them as many one-thread
+# processes at once, the rate the machine gives to independent work; then checks that every
+# thread count writes the same bytes.
 #   bash bench/map_sizes.sh [BUILD_DIR]   (default build/release)
 #   ORVANE_BENCH_REPETITIONS  repetitions of each run (default 5)
 #   ORVANE_BENCH_THREADS      thread counts to run (default "1 8")
@@ -15,8 +16,10 @@ threads=${ORVANE_BENCH_THREADS:-1 8}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# name, step, format
-jobs=("1deg-csv 1 csv" "0.25deg-png 0.25 png" "0.1deg-csv 0.1 csv" "0.1deg-png 0.1 png")
+# name, step, format; the 90-degree maps of 3 x 5 nodes are what a process and a picture cost
+# whatever the map's size (the start, Qt, drawing and encoding the PNG), the floor of the others.
+jobs=("90deg-csv 90 csv" "90deg-png 90 png" "1deg-csv 1 csv" "0.25deg-png 0.25 png"
+    "0.1deg-csv 0.1 csv" "0.1deg-png 0.1 png")
 
 # The command of one map, in `map`; the CSV goes to /dev/null, so that the disk's write rate does
 # not bound what is measured, the PNG to a file of its own.
