@@ -11,8 +11,9 @@ namespace orvane::cli {
 
 namespace {
 
-// A band is at least this many nodes (and whole tiles of rows): at about 0.3 µs a node to
-// evaluate and write, a millisecond of work, so that handing a band on costs little beside it.
+// A band is at least this many nodes (and whole tiles of rows): at about 0.2 µs a node to
+// evaluate and format, half a millisecond or more, hundreds of times what handing a band on
+// costs, while a 1-degree map still gives 31 bands to spread over the threads.
 constexpr std::size_t kMinBandNodes = 2048;
 
 std::size_t BandRows(std::size_t columns) {
