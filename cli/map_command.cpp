@@ -6,17 +6,18 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/errors.h"
 #include "cli/f107_options.h"
 #include "cli/grid_axis.h"
+#include "cli/map_bands.h"
 #include "cli/map_picture_options.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/pictures.h"
-#include "cli/place_f107_maps.h"
 #include "cli/progress.h"
 #include "cli/shell_options.h"
 #include "cli/time_options.h"
@@ -24,7 +25,7 @@
 #include "formats/calendar_date.h"
 #include "formats/pierce_track.h"
 #include "model/coefficients.h"
-#include "model/tec_grid.h"
+#include "model/tec_model.h"
 #include "platform/atomic_output.h"
 #include "platform/ordered_jobs.h"
 #include "platform/thread_pool.h"
@@ -75,40 +76,89 @@ coefficient file, else in <bin>/../share/orvane, else in the source tree's data/
 --tec-max fix the colour scale, so that the same TEC has the same colour on every map.
 )";
 
-// Written a latitude row at a time, so that a fine grid needs no second copy as one text; the
-// rows are formatted on the thread pool, a few per thread at once, and written in order.
-void WriteMapCsv(std::ostream& out, const std::vector<float>& latitudes,
-                 const std::vector<float>& longitudes, const std::vector<long double>& tec,
-                 const char* column, unsigned threads, int digits) {
-    out << "lat,lon," << column << '\n';
-    std::vector<std::string> longitudeTexts;
-    for (const float lon : longitudes) longitudeTexts.push_back(',' + ShortestFloatText(lon) + ',');
-    struct Row {
-        std::size_t index = 0;
-        std::string text;
+// Every band of the map made into an item by `make(band, item)` on the pool and handed to
+// `put(band, item)` in order, with a few bands per thread held at once: one parallel section for
+// all the map's values, however many maps they come from. `put` returning false stops the run.
+template <typename Item, typename Make, typename Put>
+void StreamBands(const MapBands& bands, unsigned threads, Make&& make, Put&& put) {
+    struct Slot {
+        std::size_t band = 0;
+        Item item{};
     };
-    std::size_t nextRow = 0;
-    const unsigned workers = WorkerCount(threads, latitudes.size());
-    RunInOrder<Row>(
-        workers, std::size_t{4} * workers,
-        [&](Row& row) {
-            row.index = nextRow;
-            return nextRow++ < latitudes.size();
+    const unsigned workers = WorkerCount(threads, bands.Count());
+    const std::size_t rows = bands.Latitudes().size();
+    Progress progress("map", "rows");
+    std::size_t nextBand = 0;
+    RunInOrder<Slot>(
+        workers, std::size_t{2} * workers,
+        [&](Slot& slot) {
+            slot.band = nextBand;
+            return nextBand++ < bands.Count();
         },
-        [&](Row& row) {
-            const std::string latText = ShortestFloatText(latitudes[row.index]);
-            std::size_t i = row.index * longitudeTexts.size();
-            for (const std::string& lonText : longitudeTexts) {
-                row.text += latText;
-                row.text += lonText;
-                row.text += TecText(tec[i++], digits);
-                row.text += '\n';
+        [&](Slot& slot) { make(slot.band, slot.item); },
+        [&](Slot& slot) {
+            if (!put(slot.band, slot.item)) return false;
+            progress.Update(bands.FirstRow(slot.band) + bands.RowCount(slot.band), rows);
+            return true;
+        });
+}
+
+// The CSV, written as its bands are made: each band's rows are formatted where the band is
+// evaluated. Written to a device, the rows before a band that fails stay written.
+void WriteMapCsv(std::ostream& out, const MapBands& bands, const char* column, unsigned threads,
+                 int digits) {
+    std::vector<std::string> longitudeTexts;
+    std::size_t longitudeBytes = 0;
+    for (const float lon : bands.Longitudes()) {
+        longitudeTexts.push_back(',' + ShortestFloatText(lon) + ',');
+        longitudeBytes += longitudeTexts.back().size();
+    }
+    // Room for a row's text at the longest latitude and TEC texts, so that the band's text is
+    // not grown (and its memory left over) by doubling.
+    const std::size_t rowBytes = longitudeBytes + longitudeTexts.size() * (12 + 24 + 1);
+    StreamBands<std::string>(
+        bands, threads,
+        [&](std::size_t band, std::string& text) {
+            std::vector<long double> tec;
+            bands.Evaluate(band, tec);
+            text.reserve(bands.RowCount(band) * rowBytes);
+            std::size_t i = 0;
+            for (std::size_t row = 0; row < bands.RowCount(band); ++row) {
+                const std::string latText =
+                    ShortestFloatText(bands.Latitudes()[bands.FirstRow(band) + row]);
+                for (const std::string& lonText : longitudeTexts) {
+                    text += latText;
+                    text += lonText;
+                    text += TecText(tec[i++], digits);
+                    text += '\n';
+                }
             }
         },
-        [&](Row& row) {
-            out << row.text;
+        [&](std::size_t band, const std::string& text) {
+            // With the first band's rows: a map whose first band fails writes nothing.
+            if (band == 0) out << "lat,lon," << column << '\n';
+            out << text;
             return static_cast<bool>(out);  // the write error is reported on commit
         });
+}
+
+// The PNG, drawn from the bands' rows as they are made.
+std::string MapPngOfBands(const MapPicture& picture, const MapBands& bands, unsigned threads) {
+    MapPngRows png(picture);
+    const std::size_t columns = bands.Longitudes().size();
+    StreamBands<std::vector<double>>(
+        bands, threads,
+        [&](std::size_t band, std::vector<double>& values) {
+            std::vector<long double> tec;
+            bands.Evaluate(band, tec);
+            values.assign(tec.begin(), tec.end());
+        },
+        [&](std::size_t, const std::vector<double>& values) {
+            for (std::size_t first = 0; first < values.size(); first += columns)
+                png.AddRow(std::span(values).subspan(first, columns));
+            return true;
+        });
+    return png.Finish();
 }
 
 // What the second map of a difference is: "0 h UT", "F10.7 70" or both.
@@ -185,47 +235,22 @@ void RunMap(const MapOptions& options) {
 
     AtomicOutputFile out(options.output);
     const CoefficientSet coefficients = LoadCoefficients(options.coefficientFile);
-    std::vector<long double> tec;
-    if (f107Choice.VariesWithPlace()) {
-        // One F10.7 per node: point by point, the nodes' F10.7 shared by a difference map.
-        const std::vector<float> nodeF107 = NodeF107(f107Choice, lats, lons, threads);
-        tec =
-            PointByPointMap(coefficients, lats, lons, date.month, date.day, ut, nodeF107, threads);
-        if (options.Difference()) {
-            const std::vector<long double> subtrahend =
-                options.minusF107
-                    ? MapAtChoice(coefficients, lats, lons, date.month, date.day, minusUt,
-                                  F107Choice{minusF107, false, {}, {}, {}, {}, {}}, threads)
-                    : PointByPointMap(coefficients, lats, lons, date.month, date.day, minusUt,
-                                      nodeF107, threads);
-            for (std::size_t i = 0; i < tec.size(); ++i) tec[i] -= subtrahend[i];
-        }
-    } else {
-        const TecGridEvaluator grid(coefficients, lats, lons, date.month, date.day, f107);
-        {
-            Progress progress("map", "tiles");
-            tec = grid.EvaluateAt(ut, threads, [&](std::size_t done, std::size_t total) {
-                progress.Update(done, total);
-            });
-        }
-        if (options.Difference()) {
-            const TecGridEvaluator other(coefficients, lats, lons, date.month, date.day, minusF107);
-            const std::vector<long double> subtrahend = other.EvaluateAt(minusUt, threads);
-            for (std::size_t i = 0; i < tec.size(); ++i) tec[i] -= subtrahend[i];
-        }
-    }
+    std::optional<MapDifference> minus;
+    if (options.Difference())
+        minus = MapDifference{minusUt, options.minusF107 ? std::optional(minusF107) : std::nullopt};
+    const MapBands bands(coefficients, std::move(lats), std::move(lons), date.month, date.day, ut,
+                         f107Choice, minus, threads);
     if (png) {
         picture.title = MapTitle(date, ut, f107Choice);
         if (options.Difference())
             picture.title += " minus " + MinusText(minusUt, minusF107, options);
         if (track) picture.title = TrackTitle(*track, date, picture.title);
-        picture.latitudes.assign(lats.begin(), lats.end());
-        picture.longitudes.assign(lons.begin(), lons.end());
-        picture.tec.assign(tec.begin(), tec.end());
-        out.Stream() << MapPng(picture);
+        picture.latitudes.assign(bands.Latitudes().begin(), bands.Latitudes().end());
+        picture.longitudes.assign(bands.Longitudes().begin(), bands.Longitudes().end());
+        out.Stream() << MapPngOfBands(picture, bands, threads);
     } else {
-        WriteMapCsv(out.Stream(), lats, lons, tec, options.Difference() ? "tec_difference" : "tec",
-                    threads, digits);
+        WriteMapCsv(out.Stream(), bands, options.Difference() ? "tec_difference" : "tec", threads,
+                    digits);
     }
     out.Commit();
 }

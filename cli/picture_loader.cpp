@@ -2,7 +2,9 @@
 // cli/picture_module.h) and draw through it, so that only a command asked for a picture loads Qt.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -74,22 +76,53 @@ const PictureModule& Module() {
     return module;
 }
 
-template <typename Picture>
-std::string Draw(bool (*draw)(const Picture&, std::string&, std::string&), const Picture& picture) {
-    std::string png;
+// A call into the module that fills `error` when it fails.
+template <typename Call>
+void Checked(Call&& call) {
     std::string error;
-    if (!draw(picture, png, error)) throw Exception(error);
-    return png;
+    if (!call(error)) throw Exception(error);
 }
 
 }  // namespace
 
+MapPngRows::MapPngRows(const MapPicture& picture) {
+    Checked([&](std::string& error) {
+        drawing_ = Module().startMap(picture, error);
+        return drawing_ != nullptr;
+    });
+}
+
+MapPngRows::~MapPngRows() {
+    Module().endMap(drawing_);
+}
+
+void MapPngRows::AddRow(std::span<const double> values) {
+    Checked([&](std::string& error) {
+        return Module().addMapRow(*drawing_, values.data(), values.size(), error);
+    });
+}
+
+std::string MapPngRows::Finish() {
+    std::string png;
+    Checked([&](std::string& error) { return Module().finishMap(*drawing_, png, error); });
+    return png;
+}
+
+// The rows of the picture's values as they lie; values short of a whole row, or beyond the
+// last, are refused by the drawing.
 std::string MapPng(const MapPicture& picture) {
-    return Draw(Module().mapPng, picture);
+    MapPngRows map(picture);
+    const std::span<const double> values(picture.tec);
+    const std::size_t columns = picture.longitudes.size();
+    for (std::size_t first = 0; first < values.size(); first += columns)
+        map.AddRow(values.subspan(first, std::min(columns, values.size() - first)));
+    return map.Finish();
 }
 
 std::string CurvePng(const CurvePicture& picture) {
-    return Draw(Module().curvePng, picture);
+    std::string png;
+    Checked([&](std::string& error) { return Module().curvePng(picture, png, error); });
+    return png;
 }
 
 }  // namespace orvane::cli

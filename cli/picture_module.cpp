@@ -3,7 +3,10 @@
 #include "cli/picture_module.h"
 
 #include <exception>
+#include <memory>
 #include <new>
+#include <span>
+#include <utility>
 
 #include "plot/coastlines.h"
 #include "plot/line_plot.h"
@@ -12,6 +15,10 @@
 #include "plot/png.h"
 
 namespace orvane::cli {
+
+struct MapDrawing {
+    LatLonMapRows rows;
+};
 
 namespace {
 
@@ -22,9 +29,7 @@ std::string Bytes(const QImage& image) {
     return std::string(png.constData(), static_cast<std::size_t>(png.size()));
 }
 
-std::string DrawMap(const MapPicture& picture) {
-    EnsurePaintingApplication();
-    LatLonGrid grid{picture.latitudes, picture.longitudes, picture.tec};
+MapPictureStyle MapStyle(const MapPicture& picture) {
     MapPictureStyle style;
     style.title = QString::fromStdString(picture.title);
     style.valueLabel = picture.difference ? "TEC difference (TECU)" : kTecLabel;
@@ -41,11 +46,10 @@ std::string DrawMap(const MapPicture& picture) {
         style.coastlines = ParseCoastlines(picture.coastlineText, picture.coastlineFile);
     for (const MapPoint& point : picture.markers)
         style.markers.push_back({point.longitude, point.latitude});
-    return Bytes(DrawLatLonMap(grid, style));
+    return style;
 }
 
 std::string DrawCurve(const CurvePicture& picture) {
-    EnsurePaintingApplication();
     std::vector<LineSeries> series;
     for (const CurveSeries& curve : picture.series)
         series.push_back({QString::fromStdString(curve.name), picture.x, curve.y, {}});
@@ -65,14 +69,13 @@ std::string DrawCurve(const CurvePicture& picture) {
     return Bytes(DrawLinePlot(series, style));
 }
 
-// Runs a drawing and turns what it throws into a message, since exceptions stay in the module.
-template <typename Picture>
-bool Draw(std::string (*draw)(const Picture&), const Picture& picture, std::string& png,
-          std::string& error) {
-    bool drawn = false;
+// Runs a step of a drawing and turns what it throws into a message, since exceptions stay in the
+// module.
+template <typename Step>
+bool Guarded(Step&& step, std::string& error) {
     try {
-        png = draw(picture);
-        drawn = true;
+        step();
+        return true;
     } catch (const std::bad_alloc&) {
         error = "out of memory";
     } catch (const std::exception& failure) {
@@ -80,20 +83,52 @@ bool Draw(std::string (*draw)(const Picture&), const Picture& picture, std::stri
     } catch (...) {
         error = "the picture could not be drawn";
     }
-    EndPaintingThreads();
-    return drawn;
+    return false;
 }
 
-bool MapPngEntry(const MapPicture& picture, std::string& png, std::string& error) {
-    return Draw(DrawMap, picture, png, error);
+// Runs a drawing that paints, then waits for the threads Qt started for it.
+template <typename Paint>
+bool Painted(Paint&& paint, std::string& error) {
+    const bool painted = Guarded(
+        [&] {
+            EnsurePaintingApplication();
+            paint();
+        },
+        error);
+    EndPaintingThreads();
+    return painted;
+}
+
+MapDrawing* StartMapEntry(const MapPicture& picture, std::string& error) {
+    std::unique_ptr<MapDrawing> map;
+    Guarded(
+        [&] {
+            map.reset(new MapDrawing{
+                LatLonMapRows(picture.latitudes, picture.longitudes, MapStyle(picture))});
+        },
+        error);
+    return map.release();
+}
+
+bool AddMapRowEntry(MapDrawing& map, const double* values, std::size_t count, std::string& error) {
+    return Guarded([&] { map.rows.AddRow(std::span(values, count)); }, error);
+}
+
+bool FinishMapEntry(MapDrawing& map, std::string& png, std::string& error) {
+    return Painted([&] { png = Bytes(map.rows.Draw()); }, error);
+}
+
+void EndMapEntry(MapDrawing* map) {
+    delete map;
 }
 
 bool CurvePngEntry(const CurvePicture& picture, std::string& png, std::string& error) {
-    return Draw(DrawCurve, picture, png, error);
+    return Painted([&] { png = DrawCurve(picture); }, error);
 }
 
 const PictureModule kModule{kPictureModuleVersion, sizeof(MapPicture), sizeof(CurvePicture),
-                            MapPngEntry, CurvePngEntry};
+                            StartMapEntry,         AddMapRowEntry,     FinishMapEntry,
+                            EndMapEntry,           CurvePngEntry};
 
 }  // namespace
 

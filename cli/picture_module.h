@@ -20,15 +20,25 @@ inline constexpr const char* kPictureModuleFileName = "orvane-pictures.so";
 inline constexpr const char* kPictureModuleEntry = "orvane_picture_module";
 // Raised whenever the layout of PictureModule or of the pictures it takes changes (a field added
 // to MapPicture or CurvePicture, too). The sizes below catch most changes that miss a raise.
-inline constexpr int kPictureModuleVersion = 3;
+inline constexpr int kPictureModuleVersion = 4;
 
-// Each function fills `png` with the file's bytes and returns true, or fills `error` with the
-// message and returns false.
+// A map being drawn by the module, which alone knows what it holds.
+struct MapDrawing;
+
+// Each function that returns bool returns true, or fills `error` with the message and returns
+// false; a function that fills `png` fills it with the file's bytes.
 struct PictureModule {
     int version;
     std::size_t mapPictureSize;    // sizeof(MapPicture) in the module's build
     std::size_t curvePictureSize;  // sizeof(CurvePicture)
-    bool (*mapPng)(const MapPicture& picture, std::string& png, std::string& error);
+    // A map is drawn from its rows as they come: startMap takes the picture without its values
+    // (`tec` is not read) and returns the drawing, or null with `error`; addMapRow takes the
+    // next row's `count` values, one per longitude; finishMap the PNG once every row is in.
+    // endMap frees the drawing, finished or not.
+    MapDrawing* (*startMap)(const MapPicture& picture, std::string& error);
+    bool (*addMapRow)(MapDrawing& map, const double* values, std::size_t count, std::string& error);
+    bool (*finishMap)(MapDrawing& map, std::string& png, std::string& error);
+    void (*endMap)(MapDrawing* map);
     bool (*curvePng)(const CurvePicture& picture, std::string& png, std::string& error);
 };
 

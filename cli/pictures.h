@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct MapPicture {
     std::string title;
     std::vector<double> latitudes;   // rows
     std::vector<double> longitudes;  // columns
-    std::vector<double> tec;         // row by row, TECU
+    std::vector<double> tec;         // row by row, TECU; not read by MapPngRows
     std::string coastlineFile;       // the land outlines' file, for messages; empty: no outlines
     std::string coastlineText;       // its text
     std::optional<double> tecMinimum, tecMaximum;  // the colour range; from the data when absent
@@ -60,5 +61,25 @@ struct CurvePicture {
 
 std::string MapPng(const MapPicture& picture);
 std::string CurvePng(const CurvePicture& picture);
+
+struct MapDrawing;
+
+// The PNG of a map drawn from its rows as they come, the first latitude's first, for a map too
+// fine to hold whole: the bytes MapPng gives of the whole map, which it draws so too. Exception
+// as MapPng, also for a row whose length is not the number of longitudes, one row too many, or
+// fewer rows than latitudes at Finish().
+class MapPngRows {
+public:
+    explicit MapPngRows(const MapPicture& picture);  // its `tec` is not read
+    ~MapPngRows();
+    MapPngRows(const MapPngRows&) = delete;
+    MapPngRows& operator=(const MapPngRows&) = delete;
+
+    void AddRow(std::span<const double> values);
+    std::string Finish();
+
+private:
+    MapDrawing* drawing_ = nullptr;  // the picture module's
+};
 
 }  // namespace orvane::cli

@@ -21,4 +21,15 @@ std::string CurvePng(const CurvePicture&) {
     Unavailable();
 }
 
+MapPngRows::MapPngRows(const MapPicture&) {
+    Unavailable();
+}
+MapPngRows::~MapPngRows() = default;
+void MapPngRows::AddRow(std::span<const double>) {
+    Unavailable();
+}
+std::string MapPngRows::Finish() {
+    Unavailable();
+}
+
 }  // namespace orvane::cli

@@ -206,7 +206,7 @@ void TecGridEvaluator::FormLongitudeBlock(std::size_t block,
     }
 }
 
-std::vector<long double> TecGridEvaluator::EpochProductsAt(float ut) const {
+TecGridEvaluator::UtSeasonProducts TecGridEvaluator::UtSeasonProductsAt(float ut) const {
     const GridPosition position =
         Locate(kAnyLatitude, kAnyLongitude, ut, f107_, month_, day_).utPosition;
     UtSeasonProducts utSeason{};
@@ -216,24 +216,34 @@ std::vector<long double> TecGridEvaluator::EpochProductsAt(float ut) const {
             utSeason[UtSeasonIndex(u, s)] =
                 UtSeasonProduct(uv, seasonProfiles_[UtSeasonIndex(u, s)]);
     }
+    return utSeason;
+}
 
-    std::vector<long double> epochProducts;
-    const std::size_t rows = latitudes_.size();
-    epochProducts.assign(RowTileCount() * kTileRows * kTerms, 0.0L);
-    for (std::size_t row = 0; row < rows; ++row) {
+void TecGridEvaluator::FormTileProducts(const UtSeasonProducts& utSeason, std::size_t rowTile,
+                                        long double* products) const {
+    std::fill(products, products + kTerms * kTileRows, 0.0L);
+    const std::size_t firstRow = rowTile * kTileRows;
+    const std::size_t lastRow = std::min(latitudes_.size(), firstRow + kTileRows);
+    for (std::size_t row = firstRow; row < lastRow; ++row) {
         const float* lv = &latitudeProfiles_[row * kLatitudeProfiles];
-        long double* products =
-            &epochProducts[(row / kTileRows) * kTerms * kTileRows + row % kTileRows];
+        long double* rowProducts = products + (row - firstRow);
         for (int u = 0; u < kUtTerms; ++u)
             for (int s = 0; s < kSeasonTerms; ++s)
                 for (int l = 0; l < kLatitudeTerms; ++l)
                     for (int g = 0; g < kLongitudeTerms; ++g) {
                         const std::size_t t = TermIndex(u, s, l, g);
-                        products[t * kTileRows] =
+                        rowProducts[t * kTileRows] =
                             TermProduct(utSeason[UtSeasonIndex(u, s)], lv[LatitudeIndex(u, s, l)],
                                         fluxFactors_[t]);
                     }
     }
+}
+
+std::vector<long double> TecGridEvaluator::EpochProductsAt(float ut) const {
+    const UtSeasonProducts utSeason = UtSeasonProductsAt(ut);
+    std::vector<long double> epochProducts(RowTileCount() * kTileRows * kTerms);
+    for (std::size_t tile = 0; tile < RowTileCount(); ++tile)
+        FormTileProducts(utSeason, tile, &epochProducts[tile * kTerms * kTileRows]);
     return epochProducts;
 }
 
@@ -245,22 +255,19 @@ std::size_t TecGridEvaluator::ColumnChunkCount() const {
     return (columnBlocks_ + kChunkBlocks - 1) / kChunkBlocks;
 }
 
-void TecGridEvaluator::EvaluatePart(const std::vector<long double>& epochProducts,
-                                    std::size_t rowTile, std::size_t chunk,
-                                    long double* map) const {
+void TecGridEvaluator::EvaluatePart(const long double* tileProducts, std::size_t rowTile,
+                                    std::size_t chunk, long double* tileRows) const {
     const std::size_t rows = latitudes_.size(), columns = longitudes_.size();
-    const std::size_t firstRow = rowTile * kTileRows;
-    const std::size_t tileRows = std::min(kTileRows, rows - firstRow);
-    const long double* products = &epochProducts[rowTile * kTerms * kTileRows];
+    const std::size_t rowCount = std::min(kTileRows, rows - rowTile * kTileRows);
     const std::size_t lastBlock = std::min(columnBlocks_, (chunk + 1) * kChunkBlocks);
     for (std::size_t block = chunk * kChunkBlocks; block < lastBlock; ++block) {
         const long double* gv = &longitudeProfiles_[block * kTerms * kTileColumns];
-        const TileSums sums = SumTile(products, gv);
+        const TileSums sums = SumTile(tileProducts, gv);
         const std::size_t firstColumn = block * kTileColumns;
         const std::size_t tileColumns = std::min(kTileColumns, columns - firstColumn);
-        for (std::size_t r = 0; r < tileRows; ++r)
+        for (std::size_t r = 0; r < rowCount; ++r)
             for (std::size_t lane = 0; lane < tileColumns; ++lane)
-                map[(firstRow + r) * columns + firstColumn + lane] =
+                tileRows[r * columns + firstColumn + lane] =
                     ScaleTecSum(sums[lane * kTileRows + r]);
     }
 }
@@ -274,11 +281,37 @@ TecGridEvaluator::MapParts::MapParts(const TecGridEvaluator& grid,
 // Parts in column-chunk order: consecutive parts share the same longitude profiles in cache.
 void TecGridEvaluator::MapParts::Evaluate(std::size_t part, long double* map) const {
     const std::size_t rowTiles = grid_->RowTileCount();
-    grid_->EvaluatePart(epochProducts_, part % rowTiles, part / rowTiles, map);
+    const std::size_t rowTile = part % rowTiles;
+    grid_->EvaluatePart(&epochProducts_[rowTile * kTerms * kTileRows], rowTile, part / rowTiles,
+                        map + rowTile * kTileRows * grid_->longitudes_.size());
 }
 
 TecGridEvaluator::MapParts TecGridEvaluator::PartsAt(float ut) const {
     return MapParts(*this, EpochProductsAt(ut));
+}
+
+TecGridEvaluator::RowTiles::RowTiles(const TecGridEvaluator& grid, float ut)
+    : grid_(&grid), utSeason_(grid.UtSeasonProductsAt(ut)) {}
+
+std::size_t TecGridEvaluator::RowTiles::Count() const {
+    return grid_->RowTileCount();
+}
+
+std::size_t TecGridEvaluator::RowTiles::RowCount(std::size_t tile) const {
+    return std::min(kTileRows, grid_->latitudes_.size() - tile * kTileRows);
+}
+
+// The tile's products are formed here rather than for the whole map at once: a thread that
+// evaluates the tile has them in its cache, and a fine map needs no products of every row.
+void TecGridEvaluator::RowTiles::Evaluate(std::size_t tile, long double* rows) const {
+    alignas(64) std::array<long double, kTerms * kTileRows> products;
+    grid_->FormTileProducts(utSeason_, tile, products.data());
+    for (std::size_t chunk = 0; chunk < grid_->ColumnChunkCount(); ++chunk)
+        grid_->EvaluatePart(products.data(), tile, chunk, rows);
+}
+
+TecGridEvaluator::RowTiles TecGridEvaluator::RowTilesAt(float ut) const {
+    return RowTiles(*this, ut);
 }
 
 std::vector<long double> TecGridEvaluator::EvaluateAt(float ut, unsigned threads,

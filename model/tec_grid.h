@@ -66,6 +66,30 @@ public:
     // raises Exception. Valid while the evaluator lives.
     MapParts PartsAt(float ut) const;
 
+    // One map a tile of rows at a time, for a caller that uses each row as it comes (written out
+    // or drawn), so that a fine map is never held whole: what the whole map shares is formed
+    // here, what a tile's rows need when the tile is evaluated. Tiles are independent and may be
+    // evaluated on several threads at once.
+    class RowTiles {
+    public:
+        // Tiles of kTileRows latitudes from the first; the last one may hold fewer.
+        std::size_t Count() const;
+        std::size_t RowCount(std::size_t tile) const;
+        // Writes the RowCount(tile) rows of tile `tile`, each Longitudes().size() values, to
+        // `rows`: the values of EvaluateAt at those rows. EOverflow as for EvaluateAt.
+        void Evaluate(std::size_t tile, long double* rows) const;
+
+    private:
+        friend class TecGridEvaluator;
+        RowTiles(const TecGridEvaluator& grid, float ut);
+        const TecGridEvaluator* grid_;
+        std::array<long double, kUtTerms * kSeasonTerms> utSeason_;  // UtSeasonProductsAt(ut)
+    };
+
+    // The row tiles of the map at universal time `ut`; a UT outside the model's range raises
+    // Exception. Valid while the evaluator lives.
+    RowTiles RowTilesAt(float ut) const;
+
     // The points whose 120-term sums run side by side: tiles of kTileRows latitudes by
     // kTileColumns longitudes. A longitude profile, once loaded, serves every row of the tile.
     static constexpr std::size_t kTileRows = 6;
@@ -77,14 +101,20 @@ private:
 
     // The longitude profiles of the columns of one block.
     void FormLongitudeBlock(std::size_t block, const std::vector<GridPosition>& columnPositions);
-    // ((Uv * Sv) * Lv) * Fv of every row and term at time `ut`, rows padded to whole tiles with
-    // zeros: tile by tile, term by term, the tile's rows side by side.
+    // Uv * Sv of every (u, s) at time `ut`.
+    UtSeasonProducts UtSeasonProductsAt(float ut) const;
+    // ((Uv * Sv) * Lv) * Fv of the rows of one tile and every term: term by term, the tile's rows
+    // side by side, rows past the last one zero. kTerms * kTileRows values at `products`.
+    void FormTileProducts(const UtSeasonProducts& utSeason, std::size_t rowTile,
+                          long double* products) const;
+    // The products of FormTileProducts for every row tile, one after the other.
     std::vector<long double> EpochProductsAt(float ut) const;
     std::size_t RowTileCount() const;
     std::size_t ColumnChunkCount() const;
-    // Evaluates the tiles of one row tile and one chunk of columns into the map.
-    void EvaluatePart(const std::vector<long double>& epochProducts, std::size_t rowTile,
-                      std::size_t chunk, long double* map) const;
+    // Evaluates the tiles of one row tile (its products at `tileProducts`) and one chunk of
+    // columns into `tileRows`, the map's rows from the row tile's first.
+    void EvaluatePart(const long double* tileProducts, std::size_t rowTile, std::size_t chunk,
+                      long double* tileRows) const;
 
     const CoefficientSet coefficients_;
     std::vector<float> latitudes_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/exceptions.h"
 #include "plot/axis_ticks.h"
@@ -30,13 +31,18 @@ bool StrictlyMonotonic(const std::vector<double>& axis) {
     return std::isfinite(axis[0]);
 }
 
-void CheckGrid(const LatLonGrid& grid, const MapPictureStyle& style) {
-    if (!StrictlyMonotonic(grid.latitudes) || !StrictlyMonotonic(grid.longitudes))
+void CheckAxes(const std::vector<double>& latitudes, const std::vector<double>& longitudes) {
+    if (!StrictlyMonotonic(latitudes) || !StrictlyMonotonic(longitudes))
         throw Exception(
             "a map needs at least two latitudes and two longitudes, each strictly ascending or "
             "descending");
-    if (grid.values.size() != grid.latitudes.size() * grid.longitudes.size())
-        throw Exception("the map's values do not match its latitudes and longitudes");
+}
+
+[[noreturn]] void RaiseValueCountError() {
+    throw Exception("the map's values do not match its latitudes and longitudes");
+}
+
+void CheckStyle(const MapPictureStyle& style) {
     if (style.width < kMinimumWidth || style.height < kMinimumHeight)
         throw Exception("a map picture needs at least 320 x 200 pixels");
     if (style.minimum && style.maximum && !(*style.minimum < *style.maximum))
@@ -84,21 +90,12 @@ double Interpolated(const LatLonGrid& grid, const AxisPlace& row, const AxisPlac
     return top + (bottom - top) * row.weight;
 }
 
-void DataRange(const LatLonGrid& grid, const MapPictureStyle& style, double& low, double& high) {
-    low = std::numeric_limits<double>::infinity();
-    high = -low;
-    for (double v : grid.values) {
-        if (std::isfinite(v)) {
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
-    }
-    for (double v : style.rangeIncludes) {
-        if (std::isfinite(v)) {
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
-    }
+// The colour range: the values' extremes, then the style's own values, widened to round numbers
+// unless both ends are fixed.
+void DataRange(MapExtremes extremes, const MapPictureStyle& style, double& low, double& high) {
+    for (double v : style.rangeIncludes) extremes.Include(v);
+    low = extremes.low;
+    high = extremes.high;
     if (!std::isfinite(low)) low = high = 0.0;  // no values at all
     if (style.centredOnZero) {
         high = std::max(std::fabs(low), std::fabs(high));
@@ -143,12 +140,14 @@ struct MapLayout {
     }
 };
 
-MapLayout Layout(const LatLonGrid& grid, const MapPictureStyle& style) {
+// Depends on the axes' first and last nodes alone.
+MapLayout Layout(const std::vector<double>& latitudes, const std::vector<double>& longitudes,
+                 const MapPictureStyle& style) {
     MapLayout layout;
-    layout.lonLow = std::min(grid.longitudes.front(), grid.longitudes.back());
-    layout.lonHigh = std::max(grid.longitudes.front(), grid.longitudes.back());
-    layout.latLow = std::min(grid.latitudes.front(), grid.latitudes.back());
-    layout.latHigh = std::max(grid.latitudes.front(), grid.latitudes.back());
+    layout.lonLow = std::min(longitudes.front(), longitudes.back());
+    layout.lonHigh = std::max(longitudes.front(), longitudes.back());
+    layout.latLow = std::min(latitudes.front(), latitudes.back());
+    layout.latHigh = std::max(latitudes.front(), latitudes.back());
     const double unit = style.height / 660.0;
     const double left = 70 * unit, right = 150 * unit, top = 56 * unit, bottom = 46 * unit;
     double width = style.width - left - right, height = style.height - top - bottom;
@@ -166,26 +165,54 @@ MapLayout Layout(const LatLonGrid& grid, const MapPictureStyle& style) {
     return layout;
 }
 
-void PaintValues(QImage& image, const LatLonGrid& grid, const MapLayout& layout, bool smooth,
-                 double low, double high, ColourScale colours) {
-    const int x0 = static_cast<int>(std::ceil(layout.map.left())),
-              x1 = static_cast<int>(std::floor(layout.map.right()));
-    const int y0 = static_cast<int>(std::ceil(layout.map.top())),
-              y1 = static_cast<int>(std::floor(layout.map.bottom()));
+// The pixels of the map: the columns x0 <= x < x1, the rows y0 <= y < y1.
+struct PixelSpan {
+    int x0, x1, y0, y1;
+};
+
+PixelSpan MapPixels(const MapLayout& layout) {
+    return {static_cast<int>(std::ceil(layout.map.left())),
+            static_cast<int>(std::floor(layout.map.right())),
+            static_cast<int>(std::ceil(layout.map.top())),
+            static_cast<int>(std::floor(layout.map.bottom()))};
+}
+
+// Where the centre of each pixel column falls among the longitudes.
+std::vector<AxisPlace> ColumnPlaces(const MapLayout& layout,
+                                    const std::vector<double>& longitudes) {
+    const PixelSpan pixels = MapPixels(layout);
     std::vector<AxisPlace> columns;
-    for (int x = x0; x < x1; ++x) {
+    for (int x = pixels.x0; x < pixels.x1; ++x) {
         const double lon = layout.lonLow + (x + 0.5 - layout.map.left()) / layout.map.width() *
                                                (layout.lonHigh - layout.lonLow);
-        columns.push_back(PlaceOnAxis(grid.longitudes, lon));
+        columns.push_back(PlaceOnAxis(longitudes, lon));
     }
-    for (int y = y0; y < y1; ++y) {
+    return columns;
+}
+
+// Where the centre of each pixel row falls among the latitudes.
+std::vector<AxisPlace> RowPlaces(const MapLayout& layout, const std::vector<double>& latitudes) {
+    const PixelSpan pixels = MapPixels(layout);
+    std::vector<AxisPlace> rows;
+    for (int y = pixels.y0; y < pixels.y1; ++y) {
         const double lat = layout.latHigh - (y + 0.5 - layout.map.top()) / layout.map.height() *
                                                 (layout.latHigh - layout.latLow);
-        const AxisPlace row = PlaceOnAxis(grid.latitudes, lat);
+        rows.push_back(PlaceOnAxis(latitudes, lat));
+    }
+    return rows;
+}
+
+void PaintValues(QImage& image, const LatLonGrid& grid, const MapLayout& layout, bool smooth,
+                 double low, double high, ColourScale colours) {
+    const PixelSpan pixels = MapPixels(layout);
+    const std::vector<AxisPlace> columns = ColumnPlaces(layout, grid.longitudes);
+    const std::vector<AxisPlace> rows = RowPlaces(layout, grid.latitudes);
+    for (int y = pixels.y0; y < pixels.y1; ++y) {
+        const AxisPlace& row = rows[static_cast<std::size_t>(y - pixels.y0)];
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = x0; x < x1; ++x) {
+        for (int x = pixels.x0; x < pixels.x1; ++x) {
             const double value =
-                Interpolated(grid, row, columns[static_cast<std::size_t>(x - x0)], smooth);
+                Interpolated(grid, row, columns[static_cast<std::size_t>(x - pixels.x0)], smooth);
             line[x] = std::isfinite(value)
                           ? ScaleColour(colours, (value - low) / (high - low)).rgb()
                           : qRgb(200, 200, 200);
@@ -288,13 +315,12 @@ void PaintColourBar(QPainter& painter, const MapLayout& layout, const QString& l
     DrawUpwardText(painter, QPointF(bar.right() + 18 + widest + fontSize, bar.center().y()), label);
 }
 
-}  // namespace
-
-QImage DrawLatLonMap(const LatLonGrid& grid, const MapPictureStyle& style) {
-    CheckGrid(grid, style);
+// The picture of a grid whose values' extremes are `extremes`: `grid` holds every node the
+// pixels read (and the axes' ends), which may be all of them.
+QImage DrawMap(const LatLonGrid& grid, const MapExtremes& extremes, const MapPictureStyle& style) {
     double low, high;
-    DataRange(grid, style, low, high);
-    const MapLayout layout = Layout(grid, style);
+    DataRange(extremes, style, low, high);
+    const MapLayout layout = Layout(grid.latitudes, grid.longitudes, style);
 
     QImage image(style.width, style.height, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -313,6 +339,68 @@ QImage DrawLatLonMap(const LatLonGrid& grid, const MapPictureStyle& style) {
               static_cast<int>(std::lround(layout.map.height() / 28 + 6)));
     painter.end();
     return image;
+}
+
+// The nodes that the pixels along an axis read, and the axis' ends, which place the map.
+std::vector<bool> NodesRead(const std::vector<AxisPlace>& places, std::size_t nodeCount) {
+    std::vector<bool> read(nodeCount, false);
+    read.front() = read.back() = true;
+    for (const AxisPlace& place : places) read[place.lower] = read[place.lower + 1] = true;
+    return read;
+}
+
+}  // namespace
+
+void MapExtremes::Include(double value) {
+    if (std::isfinite(value)) {
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+}
+
+QImage DrawLatLonMap(const LatLonGrid& grid, const MapPictureStyle& style) {
+    CheckAxes(grid.latitudes, grid.longitudes);
+    if (grid.values.size() != grid.latitudes.size() * grid.longitudes.size())
+        RaiseValueCountError();
+    CheckStyle(style);
+    MapExtremes extremes;
+    for (double v : grid.values) extremes.Include(v);
+    return DrawMap(grid, extremes, style);
+}
+
+// A pixel's value is read from the pair of nodes around it along each axis; the kept axes hold
+// every such pair as neighbours, so each pixel finds the same pair, the same weight and the same
+// values, and the axes' ends place the map as before. The extremes come in the order
+// DrawLatLonMap takes them, so even the sign of a zero bound is the same.
+LatLonMapRows::LatLonMapRows(std::vector<double> latitudes, std::vector<double> longitudes,
+                             MapPictureStyle style)
+    : style_(std::move(style)), rowCount_(latitudes.size()), columnCount_(longitudes.size()) {
+    CheckAxes(latitudes, longitudes);
+    CheckStyle(style_);
+    const MapLayout layout = Layout(latitudes, longitudes, style_);
+    keptRows_ = NodesRead(RowPlaces(layout, latitudes), rowCount_);
+    const std::vector<bool> keptColumns = NodesRead(ColumnPlaces(layout, longitudes), columnCount_);
+    for (std::size_t row = 0; row < rowCount_; ++row)
+        if (keptRows_[row]) kept_.latitudes.push_back(latitudes[row]);
+    for (std::size_t column = 0; column < columnCount_; ++column)
+        if (keptColumns[column]) {
+            keptColumns_.push_back(column);
+            kept_.longitudes.push_back(longitudes[column]);
+        }
+    kept_.values.reserve(kept_.latitudes.size() * kept_.longitudes.size());
+}
+
+void LatLonMapRows::AddRow(std::span<const double> values) {
+    if (values.size() != columnCount_ || rowsAdded_ == rowCount_) RaiseValueCountError();
+    for (double v : values) extremes_.Include(v);
+    if (keptRows_[rowsAdded_])
+        for (std::size_t column : keptColumns_) kept_.values.push_back(values[column]);
+    ++rowsAdded_;
+}
+
+QImage LatLonMapRows::Draw() const {
+    if (rowsAdded_ != rowCount_) RaiseValueCountError();
+    return DrawMap(kept_, extremes_, style_);
 }
 
 }  // namespace orvane

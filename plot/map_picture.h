@@ -5,7 +5,10 @@
 
 #include <QImage>
 #include <QString>
+#include <cstddef>
+#include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "plot/coastlines.h"
@@ -47,5 +50,41 @@ struct MapPictureStyle {
 // nodes along an axis, for a picture too small to hold the map (below 320 x 200 pixels) and for a
 // fixed range whose minimum is not below its maximum.
 QImage DrawLatLonMap(const LatLonGrid& grid, const MapPictureStyle& style);
+
+// The smallest and largest finite value of a map, in the order its values come.
+struct MapExtremes {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+
+    void Include(double value);
+};
+
+// The picture of DrawLatLonMap drawn from the grid's rows as they come, the first latitude's
+// first, pixel for pixel the same, for grids too fine to hold whole: a row keeps only the
+// values the picture's pixels read (two nodes around each pixel, along each axis), and gives
+// the rest to the colour range's extremes.
+class LatLonMapRows {
+public:
+    // Raises Exception as DrawLatLonMap does for the axes and the style.
+    LatLonMapRows(std::vector<double> latitudes, std::vector<double> longitudes,
+                  MapPictureStyle style);
+
+    // The next row, one value per longitude; Exception for a row of another length or one more
+    // than there are latitudes.
+    void AddRow(std::span<const double> values);
+
+    // The picture once every row has come (Exception before).
+    QImage Draw() const;
+
+private:
+    MapPictureStyle style_;
+    std::size_t rowCount_ = 0;
+    std::size_t columnCount_ = 0;
+    std::vector<bool> keptRows_;
+    std::vector<std::size_t> keptColumns_;  // the indices of the kept longitudes
+    LatLonGrid kept_;                       // the kept nodes and their values
+    MapExtremes extremes_;
+    std::size_t rowsAdded_ = 0;
+};
 
 }  // namespace orvane

@@ -9,7 +9,8 @@
 #   ORVANE_BENCH_FILTER       regular expression of the benchmarks to run (default: all)
 #   ORVANE_BENCH_PROGRAMS     the programs to run, by name (default: all, e.g. "grid_bench";
 #                             "batch_threads" is the whole-process batch run, bench/batch_threads.sh;
-#                             "satellite_day" a day of satellites in ECEF, bench/satellite_day.sh)
+#                             "satellite_day" a day of satellites in ECEF, bench/satellite_day.sh;
+#                             "map_sizes" maps of 1 to 0.1 degrees, bench/map_sizes.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +23,7 @@ filter=${ORVANE_BENCH_FILTER:-.}
 programs=${ORVANE_BENCH_PROGRAMS:-$(cd build/release/bench && ls ./*_bench | xargs -n1 basename)}
 echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 for program in $programs; do
-    [ "$program" != batch_threads ] || continue
+    [ "$program" != batch_threads ] && [ "$program" != map_sizes ] || continue
     echo "== $program"
     "build/release/bench/$program" --benchmark_repetitions="$repetitions" \
         --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
@@ -37,6 +38,11 @@ fi
 if [ -z "${ORVANE_BENCH_PROGRAMS:-}" ] || [[ " $programs " == *" satellite_day "* ]]; then
     echo "== satellite_day"
     bash bench/satellite_day.sh build/release
+fi
+# `orvane map` as a whole process, CSV and PNG from 1 to 0.1 degrees, on 1 and on 8 threads.
+if [ -z "${ORVANE_BENCH_PROGRAMS:-}" ] || [[ " $programs " == *" map_sizes "* ]]; then
+    echo "== map_sizes"
+    bash bench/map_sizes.sh build/release
 fi
 echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 if [ -d build/release/python/orvane ]; then

@@ -17,7 +17,7 @@ packages=(
     librtklib-dev  # tests only: the line-of-sight geometry and IONEX reading are compared with RTKLIB
     gmt  # tests only: the IGRF main field is compared with GMT's mgd77magref
     libhowardhinnant-date-dev  # tests only: the ISO 8601 times are compared with date::parse
-    time  # benchmarks only: the peak memory of bench/batch_threads.sh
+    time  # benchmarks only: the peak memory of bench/batch_threads.sh and bench/map_sizes.sh
     libtbb-dev  # benchmarks only: the thread pool is measured against oneTBB (bench/thread_pool_bench.cpp)
 )
 

@@ -14,12 +14,14 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "model/line_of_sight.h"
+#include "model/tec_grid.h"
 #include "model/tec_model.h"
 #include "platform/number_text.h"
 #include "plot/colour_scale.h"
@@ -455,10 +457,11 @@ protected:
     }
 
     // The tool's picture, with the arguments common to every map here.
-    std::string ToolMap(std::vector<std::string> more) {
+    std::string ToolMap(std::vector<std::string> more, const std::string& latStep = "10",
+                        const std::string& lonStep = "30") {
         std::vector<std::string> arguments = {
-            "map",      "--date",     "2026-03-21", "--ut",       "12", "--f107",
-            "150",      "--lat-step", "10",         "--lon-step", "30", "--no-coastlines",
+            "map",      "--date",     "2026-03-21", "--ut",       "12",    "--f107",
+            "150",      "--lat-step", latStep,      "--lon-step", lonStep, "--no-coastlines",
             "--format", "png",        "--output",   "map.png"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         const ProgramRun run = Run(arguments);
@@ -503,6 +506,33 @@ TEST_F(DrawnHere, ADifferenceMapCentredOnZero) {
               Png(DrawLatLonMap(ModelGrid(12, 3.0f, 70.0f), style)));
 }
 
+// A grid finer than the picture's pixels, which the tool draws from its rows as they are made,
+// keeping only those the pixels read: the picture of the whole grid all the same.
+TEST_F(DrawnHere, AFineMapIsThePictureOfTheWholeGrid) {
+    std::vector<float> lats, lons;
+    for (int row = 0; row <= 1440; ++row) lats.push_back(90.0f - 0.125f * static_cast<float>(row));
+    for (int column = 0; column <= 2880; ++column)
+        lons.push_back(-180.0f + 0.125f * static_cast<float>(column));
+    const TecGridEvaluator grid(coefficients_, lats, lons, 3, 21, 150.0f);
+    const std::vector<long double> noon = grid.EvaluateAt(12.0f), morning = grid.EvaluateAt(3.0f);
+    LatLonGrid whole{{lats.begin(), lats.end()}, {lons.begin(), lons.end()}, {}};
+    for (const long double tec : noon) whole.values.push_back(static_cast<double>(tec));
+    MapPictureStyle style;
+    style.title = "TEC on 2026-03-21 at 12 h UT, F10.7 150";
+    style.valueLabel = "TEC (TECU)";
+    style.minimum = 0.0;
+    EXPECT_TRUE(ToolMap({}, "0.125", "0.125") == Png(DrawLatLonMap(whole, style)));
+
+    for (std::size_t i = 0; i < noon.size(); ++i)
+        whole.values[i] = static_cast<double>(noon[i] - morning[i]);
+    style.title += " minus 3 h UT";
+    style.valueLabel = "TEC difference (TECU)";
+    style.colours = ColourScale::kDiverging;
+    style.centredOnZero = true;
+    style.minimum.reset();
+    EXPECT_TRUE(ToolMap({"--minus-ut", "3"}, "0.125", "0.125") == Png(DrawLatLonMap(whole, style)));
+}
+
 TEST_F(DrawnHere, ACurveWithItsAxisFromZero) {
     const ProgramRun run = Run({"curve", "--lat", "45", "--lon", "-100", "--date", "2026-03-21",
                                 "--f107", "150", "--format", "png", "--output", "curve.png"});
@@ -520,6 +550,74 @@ TEST_F(DrawnHere, ACurveWithItsAxisFromZero) {
     style.xTickStep = 3.0;
     style.yMinimum = 0.0;
     EXPECT_EQ(ReadText(directory_ / "curve.png"), Png(DrawLinePlot({series}, style)));
+}
+
+// A map is made a band of rows at a time on the threads: every thread count writes the same
+// bytes, CSV and PNG, of a map of several bands whose last band and last tile are partly filled.
+TEST_F(MapCommands, EveryThreadCountWritesTheSameMap) {
+    const std::vector<std::vector<std::string>> maps = {
+        {"--lat-step", "0.75", "--lon-step", "1.5"},
+        {"--lat-step", "0.75", "--lon-step", "1.5", "--minus-ut", "3", "--minus-f107", "70"},
+        {"--lat-step", "0.75", "--lon-step", "1.5", "--digits", "17"},
+        {"--lat-step", "0.75", "--lon-step", "1.5", "--format", "png", "--output", "map.png"},
+        {"--lat-step", "0.75", "--lon-step", "1.5", "--minus-ut", "0", "--format", "png",
+         "--output", "map.png"},
+    };
+    for (const std::vector<std::string>& map : maps) {
+        std::string first;
+        for (const char* threads : {"1", "2", "5"}) {
+            std::vector<std::string> arguments = {"map",    "--date", "2026-03-21", "--ut", "12",
+                                                  "--f107", "150",    "--threads",  threads};
+            arguments.insert(arguments.end(), map.begin(), map.end());
+            const ProgramRun run = Run(arguments);
+            ASSERT_EQ(run.exitStatus, 0) << run.err;
+            const bool png = map.back() == "map.png";
+            const std::string bytes = png ? ReadText(directory_ / "map.png") : run.out;
+            ASSERT_GT(bytes.size(), 1000u);
+            if (first.empty())
+                first = bytes;
+            else
+                EXPECT_TRUE(bytes == first) << map.back() << " on " << threads << " threads";
+        }
+    }
+}
+
+// Far beyond the F10.7 the model covers a term sum exceeds single precision at some nodes: the
+// map fails with the model's error. Written to standard output, what stands before the failure is
+// the header and whole rows of the model's values, and nothing when the first band fails; a file
+// named by --output is not made.
+TEST_F(MapCommands, AMapThatOverflowsStopsAtWholeRows) {
+    const CoefficientSet set = test::RandomCoefficients(4);
+    test::WriteCoefficientFile(directory_ / "aio.bin", set);
+    std::set<std::string> outcomes;
+    for (const char* f107 : {"5e15", "1e17"}) {
+        std::vector<std::string> arguments = {
+            "map",        "--date", "2026-04-01", "--ut", "12",        "--f107", f107,
+            "--lat-step", "0.5",    "--lon-step", "15",   "--threads", "3"};
+        const ProgramRun run = Run(arguments);
+        EXPECT_EQ(run.exitStatus, 1) << f107;
+        EXPECT_EQ(run.err, "orvane: Floating point overflow\n") << f107;
+        const std::vector<std::string> lines = Lines(run.out);
+        outcomes.insert(lines.empty() ? "nothing" : "rows");
+        if (!lines.empty()) {
+            EXPECT_EQ(lines[0], "lat,lon,tec");
+            EXPECT_EQ(run.out.back(), '\n');
+            EXPECT_EQ((lines.size() - 1) % 25, 0u) << f107 << ": not whole rows";
+            EXPECT_LT(lines.size(), 1 + 361 * 25u);
+        }
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> fields = Split(lines[i], ',');
+            ASSERT_EQ(fields.size(), 3u) << lines[i];
+            const ModelInputs at{
+                std::stof(fields[0]), std::stof(fields[1]), 12.0f, std::stof(f107), 4, 1};
+            EXPECT_EQ(fields[2], FormatResultText(EvaluateTec(set, LocateInputs(at)), '.'))
+                << lines[i];
+        }
+        arguments.insert(arguments.end(), {"--output", "map.csv"});
+        EXPECT_EQ(Run(arguments).exitStatus, 1) << f107;
+        EXPECT_EQ(LeftOver(), std::vector<std::string>{}) << f107;
+    }
+    EXPECT_EQ(outcomes, (std::set<std::string>{"nothing", "rows"}));
 }
 
 TEST_F(MapCommands, CurvesShowLocalTimeAndMonths) {

@@ -15,7 +15,8 @@ constexpr std::size_t kMapSize = sizeof(orvane::cli::MapPicture);
 constexpr std::size_t kCurveSize = sizeof(orvane::cli::CurvePicture);
 #endif
 
-const orvane::cli::PictureModule kOtherBuild{kVersion, kMapSize, kCurveSize, nullptr, nullptr};
+const orvane::cli::PictureModule kOtherBuild{kVersion, kMapSize, kCurveSize, nullptr,
+                                             nullptr,  nullptr,  nullptr,    nullptr};
 
 }  // namespace
 

@@ -162,7 +162,8 @@ TEST(PictureModuleTag, MatchesOnlyThisBuildsVersionAndSizes) {
         {cli::kPictureModuleVersion, sizeof(cli::MapPicture), sizeof(cli::CurvePicture) - 8, false},
     };
     for (const auto& c : cases) {
-        const cli::PictureModule module{c.version, c.mapSize, c.curveSize, nullptr, nullptr};
+        const cli::PictureModule module{c.version, c.mapSize, c.curveSize, nullptr,
+                                        nullptr,   nullptr,   nullptr,     nullptr};
         EXPECT_EQ(cli::MatchesThisBuild(module), c.matches)
             << "version " << c.version << ", sizes " << c.mapSize << " and " << c.curveSize;
     }

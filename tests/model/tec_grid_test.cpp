@@ -200,6 +200,54 @@ TEST(TecGrid, FluxFactorBeyondSinglePrecisionFailsAtOnce) {
         EOverflow);
 }
 
+// The map a row tile at a time, the tiles taken last first: each tile's rows are those of
+// EvaluateAt, and a tile fails with EOverflow exactly when one of its points overflows.
+TEST(TecGrid, RowTilesGiveTheMapsRowsAndTheirOverflows) {
+    struct TileCase {
+        const char* name;
+        CoefficientSet set;
+        std::vector<float> lats, lons;
+        float f107;
+    };
+    const TileCase cases[] = {
+        {"edges, random 1", RandomCoefficients(1), EdgeLatitudes(), EdgeLongitudes(), 125.3f},
+        {"shipped file, 2.5 x 5", LoadCoefficients(ORVANE_TEST_DATA_DIR "/aio.bin"),
+         Steps(90.0f, -90.0f, -2.5f), Steps(-180.0f, 180.0f, 5.0f), 150.0f},
+        {"one row, one column", RandomCoefficients(2), {12.5f}, {-33.0f}, 80.0f},
+        {"random 6, 0.7 x 3.3", RandomCoefficients(6), Steps(-80.0f, 80.5f, 0.7f),
+         Steps(-181.5f, 185.0f, 3.3f), 180.0f},
+        {"some points overflow", RandomCoefficients(3), Steps(-90.0f, 90.0f, 5.0f),
+         Steps(-180.0f, 180.0f, 15.0f), 1.5e16f},
+    };
+    bool sawFailingAndGoodTiles = false;
+    for (const auto& c : cases) {
+        const TecGridEvaluator grid(c.set, c.lats, c.lons, 4, 1, c.f107);
+        const TecGridEvaluator::RowTiles tiles = grid.RowTilesAt(12.0f);
+        const std::size_t columns = c.lons.size();
+        std::size_t rowsSeen = 0, failed = 0;
+        for (std::size_t tile = tiles.Count(); tile-- > 0;) {
+            const std::size_t firstRow = tile * TecGridEvaluator::kTileRows;
+            const std::vector<float> tileLats(
+                c.lats.begin() + static_cast<long>(firstRow),
+                c.lats.begin() + static_cast<long>(firstRow + tiles.RowCount(tile)));
+            const auto reference = ReferenceMap(c.set, tileLats, c.lons, 12.0f, c.f107, 4, 1);
+            std::vector<long double> rows(tiles.RowCount(tile) * columns);
+            rowsSeen += tiles.RowCount(tile);
+            const std::string what = std::string(c.name) + ", tile " + std::to_string(tile);
+            if (reference.overflows > 0) {
+                EXPECT_THROW(tiles.Evaluate(tile, rows.data()), EOverflow) << what;
+                ++failed;
+            } else {
+                tiles.Evaluate(tile, rows.data());
+                ExpectSameMap(rows, reference.map, what);
+            }
+        }
+        EXPECT_EQ(rowsSeen, c.lats.size()) << c.name;
+        sawFailingAndGoodTiles |= failed > 0 && failed < tiles.Count();
+    }
+    EXPECT_TRUE(sawFailingAndGoodTiles) << "no case overflows in some tiles only";
+}
+
 TEST(TecGrid, InputsOutsideTheModelRangeAreRejected) {
     const CoefficientSet set = UniformCoefficients(1);
     EXPECT_THROW(TecGridEvaluator(set, {0.0f}, {0.0f, 540.0f}, 3, 4, 150.0f), Exception);
