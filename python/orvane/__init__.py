@@ -324,13 +324,10 @@ class F107Table:
         if failure is not None and failure[0] == _orvane.ERROR_OUTSIDE_TABLE:
             failure = (failure[0], "f107 is needed: " + failure[1], failure[2])
         _raise(failure, shape)
-        names = {
-            (t, m): _orvane.f107_value_name(_F107_KINDS[kind], t, m)
-            for t, m in set(zip(types.tolist(), means.tolist()))
-        }
-        kinds = np.array(
-            [names[(t, m)] for t, m in zip(types.tolist(), means.tolist())], dtype=object
-        )
+        # The few distinct (type, mean) pairs named once, then spread to the dates.
+        pairs, each = np.unique(types.astype(np.int64) * 4 + means, return_inverse=True)
+        names = [_orvane.f107_value_name(_F107_KINDS[kind], p // 4, p % 4) for p in pairs.tolist()]
+        kinds = np.array(names, dtype=object)[each.reshape(-1)]
         return _shaped(values, shape), _shaped(kinds, shape)
 
     def __repr__(self):
