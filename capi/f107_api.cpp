@@ -145,10 +145,9 @@ int orvane_f107_lookup_many(const orvane_f107_table* table, size_t count, const 
                             ptrdiff_t mean_stride, int* status, ptrdiff_t status_stride,
                             unsigned threads, orvane_error* err) {
     using namespace orvane::capi;
-    std::vector<PointFailure> failures;
-    const int outcome = Guarded(err, ORVANE_ERROR_INTERNAL, [&] {
+    return GuardedPoints(err, ORVANE_ERROR_INTERNAL, [&]() -> std::vector<PointFailure> {
         RequirePointer(table, "table");
-        if (count == 0) return;
+        if (count == 0) return {};
         RequirePointer(year, "year");
         RequirePointer(month, "month");
         RequirePointer(day, "day");
@@ -162,7 +161,7 @@ int orvane_f107_lookup_many(const orvane_f107_table* table, size_t count, const 
             if (type != nullptr) typeOut.Set(i, value.type);
             if (mean != nullptr) meanOut.Set(i, value.mean);
         };
-        failures = ComputeEach(
+        return ComputeEach(
             count, kDatesPerJob, threads, ORVANE_ERROR_INTERNAL, {status, status_stride},
             [&](std::size_t i) {
                 store(i, Lookup(table, yearIn.Get(i), monthIn.Get(i), dayIn.Get(i), kind, flags));
@@ -171,8 +170,6 @@ int orvane_f107_lookup_many(const orvane_f107_table* table, size_t count, const 
                 store(i, {std::numeric_limits<double>::quiet_NaN(), -1, -1});
             });
     });
-    if (outcome != ORVANE_OK) return outcome;
-    return FirstPointFailure(failures, err);
 }
 
 const char* orvane_f107_value_name(int kind, const orvane_f107_value* value) {

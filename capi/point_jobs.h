@@ -80,4 +80,14 @@ inline int FirstPointFailure(const std::vector<PointFailure>& failures, orvane_e
     return ORVANE_OK;
 }
 
+// An array function's body, guarded: `body()` checks the whole call and returns ComputeEach's
+// failures (none for no points). Returns the check's fault, else the lowest failed point's code.
+template <typename Body>
+int GuardedPoints(orvane_error* err, orvane_status modelFault, const Body& body) noexcept {
+    std::vector<PointFailure> failures;
+    const int outcome = Guarded(err, modelFault, [&] { failures = body(); });
+    if (outcome != ORVANE_OK) return outcome;
+    return FirstPointFailure(failures, err);
+}
+
 }  // namespace orvane::capi

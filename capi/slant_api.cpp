@@ -167,10 +167,9 @@ int SlantOfEach(const orvane_coefficients* coefficients, std::size_t count,
                 const orvane_sight_arrays* sights, std::initializer_list<NamedArray> directions,
                 const orvane_shell* shell, const orvane_slant_arrays* results, unsigned threads,
                 orvane_error* err, const DirectionAt& directionAt) {
-    std::vector<PointFailure> failures;
-    const int outcome = Guarded(err, ORVANE_ERROR_INPUT, [&] {
+    return GuardedPoints(err, ORVANE_ERROR_INPUT, [&]() -> std::vector<PointFailure> {
         RequirePointer(coefficients, "coefficients");
-        if (count == 0) return;
+        if (count == 0) return {};
         RequirePointer(sights, "sights");
         RequirePointer(results, "results");
         const SightColumns in(*sights);
@@ -179,7 +178,7 @@ int SlantOfEach(const orvane_coefficients* coefficients, std::size_t count,
             RequirePointer(direction.base, direction.name);
         const ShellModel model = ShellOf(shell);
         constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-        failures = ComputeEach(
+        return ComputeEach(
             count, kLinesPerJob, threads, ORVANE_ERROR_INPUT, out.status,
             [&](std::size_t i) {
                 const Receiver receiver = in.At(i);
@@ -190,8 +189,6 @@ int SlantOfEach(const orvane_coefficients* coefficients, std::size_t count,
                 out.Set(i, {kNaN, kNaN, kNaN, kNaN});
             });
     });
-    if (outcome != ORVANE_OK) return outcome;
-    return FirstPointFailure(failures, err);
 }
 
 }  // namespace

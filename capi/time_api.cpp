@@ -106,9 +106,8 @@ int orvane_time_inputs_many(size_t count, const int64_t* unix_seconds, ptrdiff_t
                             ptrdiff_t day_stride, double* ut_h, ptrdiff_t ut_stride, int* status,
                             ptrdiff_t status_stride, unsigned threads, orvane_error* err) {
     using namespace orvane::capi;
-    std::vector<PointFailure> failures;
-    const int outcome = Guarded(err, ORVANE_ERROR_INPUT, [&] {
-        if (count == 0) return;
+    return GuardedPoints(err, ORVANE_ERROR_INPUT, [&]() -> std::vector<PointFailure> {
+        if (count == 0) return {};
         RequirePointer(unix_seconds, "unix_seconds");
         RequirePointer(nanoseconds, "nanoseconds");
         RequirePointer(year, "year");
@@ -126,15 +125,13 @@ int orvane_time_inputs_many(size_t count, const int64_t* unix_seconds, ptrdiff_t
             dayOut.Set(i, time.day);
             utOut.Set(i, time.ut_h);
         };
-        failures = ComputeEach(
+        return ComputeEach(
             count, kTimesPerJob, threads, ORVANE_ERROR_INPUT, {status, status_stride},
             [&](std::size_t i) { store(i, TimeInputsOf(secondsIn.Get(i), nanosecondsIn.Get(i))); },
             [&](std::size_t i) {
                 store(i, {-1, -1, -1, std::numeric_limits<double>::quiet_NaN()});
             });
     });
-    if (outcome != ORVANE_OK) return outcome;
-    return FirstPointFailure(failures, err);
 }
 
 int orvane_parse_time_many(size_t count, const char* const* texts, int64_t* unix_seconds,
@@ -142,9 +139,8 @@ int orvane_parse_time_many(size_t count, const char* const* texts, int64_t* unix
                            ptrdiff_t nanoseconds_stride, int* status, ptrdiff_t status_stride,
                            unsigned threads, orvane_error* err) {
     using namespace orvane::capi;
-    std::vector<PointFailure> failures;
-    const int outcome = Guarded(err, ORVANE_ERROR_INPUT, [&] {
-        if (count == 0) return;
+    return GuardedPoints(err, ORVANE_ERROR_INPUT, [&]() -> std::vector<PointFailure> {
+        if (count == 0) return {};
         RequirePointer(texts, "texts");
         RequirePointer(unix_seconds, "unix_seconds");
         RequirePointer(nanoseconds, "nanoseconds");
@@ -154,15 +150,13 @@ int orvane_parse_time_many(size_t count, const char* const* texts, int64_t* unix
             secondsOut.Set(i, time.seconds);
             nanosecondsOut.Set(i, time.nanoseconds);
         };
-        failures = ComputeEach(
+        return ComputeEach(
             count, kTimesPerJob, threads, ORVANE_ERROR_INPUT, {status, status_stride},
             [&](std::size_t i) { store(i, ParsedTime(texts[i])); },
             [&](std::size_t i) {
                 store(i, {std::numeric_limits<int64_t>::min(), -1});
             });
     });
-    if (outcome != ORVANE_OK) return outcome;
-    return FirstPointFailure(failures, err);
 }
 
 }  // extern "C"

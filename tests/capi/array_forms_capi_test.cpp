@@ -127,12 +127,28 @@ std::vector<SightRow> RandomSights(std::size_t count, uint32_t seed) {
         r.f107 = f107(random);
         if (!FailsHere(random, i, 1100)) continue;
         switch (fault(random)) {
-            case 0: r.elevation = 91; break;
-            case 1: r.height = 500'000; break;  // above the shell
-            case 2: r.f107 = 1e39; break;       // beyond the float range
-            case 3: r.month = 13; r.day = 20; break;
-            case 4: r.lon = 1e39; r.month = 14; break;  // the longitude is read first
-            default: r.x = -r.x; r.y = -r.y; r.z = -r.z; break;  // below the horizon
+            case 0:
+                r.elevation = 91;
+                break;
+            case 1:
+                r.height = 500'000;
+                break;  // above the shell
+            case 2:
+                r.f107 = 1e39;
+                break;  // beyond the float range
+            case 3:
+                r.month = 13;
+                r.day = 20;
+                break;
+            case 4:
+                r.lon = 1e39;
+                r.month = 14;
+                break;  // the longitude is read first
+            default:
+                r.x = -r.x;
+                r.y = -r.y;
+                r.z = -r.z;
+                break;  // below the horizon
         }
     }
     return rows;
@@ -140,8 +156,8 @@ std::vector<SightRow> RandomSights(std::size_t count, uint32_t seed) {
 
 orvane_sight_arrays SightArraysOf(const SightRow* r) {
     const ptrdiff_t s = sizeof(SightRow);
-    return {&r->lat, s, &r->lon, s, &r->height, s, &r->ut, s, &r->month, s, &r->day, s, &r->f107,
-            s};
+    return {&r->lat, s,         &r->lon, s,       &r->height, s,        &r->ut,
+            s,       &r->month, s,       &r->day, s,          &r->f107, s};
 }
 
 orvane_slant_arrays SlantArraysOf(SightRow* r) {
@@ -187,10 +203,18 @@ std::vector<MomentRow> RandomMoments(std::size_t count, uint32_t seed) {
         if (i % 7 == 0) rows[i].nanoseconds = 0;  // whole seconds, as most data have them
         if (!FailsHere(random, i, 5000)) continue;
         switch (fault(random)) {
-            case 0: rows[i].seconds = kLastSecond + 1; break;
-            case 1: rows[i].seconds = kFirstSecond - 1; break;
-            case 2: rows[i].nanoseconds = 1'000'000'000; break;
-            default: rows[i].nanoseconds = -1; break;
+            case 0:
+                rows[i].seconds = kLastSecond + 1;
+                break;
+            case 1:
+                rows[i].seconds = kFirstSecond - 1;
+                break;
+            case 2:
+                rows[i].nanoseconds = 1'000'000'000;
+                break;
+            default:
+                rows[i].nanoseconds = -1;
+                break;
         }
     }
     return rows;
@@ -214,7 +238,9 @@ std::vector<TextRow> RandomTexts(std::size_t count, uint32_t seed) {
         const int y = year(random), mo = month(random), d = day(random), h = hour(random),
                   mi = minute(random), s = second(random);
         switch (form(random)) {
-            case 0: std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02dZ", y, mo, d, h, mi); break;
+            case 0:
+                std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02dZ", y, mo, d, h, mi);
+                break;
             case 1:
                 std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%09ldZ", y, mo, d,
                               h, mi, s, fraction(random));
@@ -223,15 +249,26 @@ std::vector<TextRow> RandomTexts(std::size_t count, uint32_t seed) {
                 std::snprintf(text, sizeof text, " %04d-%02d-%02d %02d:%02d:%02d.%03ld+02:00 ", y,
                               mo, d, h, mi, s, fraction(random) % 1000);
                 break;
-            default: std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", y, mo, d, h, mi, s); break;
+            default:
+                std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", y, mo, d, h, mi,
+                              s);
+                break;
         }
         rows[i].text = text;
         if (!FailsHere(random, i, 5000)) continue;
         switch (fault(random)) {
-            case 0: rows[i].text = "2017-02-30T00:00Z"; break;
-            case 1: rows[i].text = "2016-12-31T23:59:60Z"; break;
-            case 2: rows[i].text = "noon"; break;
-            default: rows[i].null = true; break;
+            case 0:
+                rows[i].text = "2017-02-30T00:00Z";
+                break;
+            case 1:
+                rows[i].text = "2016-12-31T23:59:60Z";
+                break;
+            case 2:
+                rows[i].text = "noon";
+                break;
+            default:
+                rows[i].null = true;
+                break;
         }
     }
     return rows;
@@ -253,9 +290,16 @@ std::vector<DateRow> RandomDates(std::size_t count, uint32_t seed) {
         rows[i] = {year(random), month(random), day(random), 0, 0, 0, 0};
         if (!FailsHere(random, i, 5000)) continue;
         switch (fault(random)) {
-            case 0: rows[i].year = 2040; break;  // after the table
-            case 1: rows[i].month = 2; rows[i].day = 30; break;
-            default: rows[i].year = 0; break;
+            case 0:
+                rows[i].year = 2040;
+                break;  // after the table
+            case 1:
+                rows[i].month = 2;
+                rows[i].day = 30;
+                break;
+            default:
+                rows[i].year = 0;
+                break;
         }
     }
     return rows;
@@ -271,56 +315,41 @@ protected:
         ASSERT_NE(table_, nullptr) << err.message;
     }
 
-    ArrayForm SlantForm(const std::vector<SightRow>& in, const orvane_shell* shell) const {
+    // orvane_slant_many, or orvane_slant_to_satellite_many when `toSatellite`.
+    ArrayForm SlantForm(const std::vector<SightRow>& in, const orvane_shell* shell,
+                        bool toSatellite) const {
         const orvane_coefficients* c = coefficients_.get();
-        return {"orvane_slant_many", in.size(),
-                [=](unsigned threads) {
-                    std::vector<SightRow> rows = in;
-                    const orvane_sight_arrays sights = SightArraysOf(rows.data());
-                    const orvane_slant_arrays results = SlantArraysOf(rows.data());
-                    const ptrdiff_t s = sizeof(SightRow);
-                    orvane_error err;
-                    const int code = orvane_slant_many(c, rows.size(), &sights, &rows[0].azimuth,
-                                                       s, &rows[0].elevation, s, shell, &results,
-                                                       threads, &err);
-                    return SlantCallOf(rows, code, err);
-                },
-                [=](std::size_t i) {
-                    const SightRow& r = in[i];
-                    const orvane_receiver receiver{r.lat, r.lon, r.height};
-                    double v[4];
-                    orvane_error err;
-                    const int code =
-                        orvane_slant(c, &receiver, r.azimuth, r.elevation, shell, r.ut, r.month,
-                                     r.day, r.f107, &v[0], &v[1], &v[2], &v[3], &err);
-                    return SlantElementOf(code, v, err);
-                }};
-    }
-
-    ArrayForm SatelliteForm(const std::vector<SightRow>& in, const orvane_shell* shell) const {
-        const orvane_coefficients* c = coefficients_.get();
-        return {"orvane_slant_to_satellite_many", in.size(),
-                [=](unsigned threads) {
-                    std::vector<SightRow> rows = in;
-                    const orvane_sight_arrays sights = SightArraysOf(rows.data());
-                    const orvane_slant_arrays results = SlantArraysOf(rows.data());
-                    const ptrdiff_t s = sizeof(SightRow);
-                    orvane_error err;
-                    const int code = orvane_slant_to_satellite_many(
-                        c, rows.size(), &sights, &rows[0].x, s, &rows[0].y, s, &rows[0].z, s,
-                        shell, &results, threads, &err);
-                    return SlantCallOf(rows, code, err);
-                },
-                [=](std::size_t i) {
-                    const SightRow& r = in[i];
-                    const orvane_receiver receiver{r.lat, r.lon, r.height};
-                    double v[4];
-                    orvane_error err;
-                    const int code = orvane_slant_to_satellite(
-                        c, &receiver, r.x, r.y, r.z, shell, r.ut, r.month, r.day, r.f107, &v[0],
-                        &v[1], &v[2], &v[3], &err);
-                    return SlantElementOf(code, v, err);
-                }};
+        return {
+            toSatellite ? "orvane_slant_to_satellite_many" : "orvane_slant_many", in.size(),
+            [=](unsigned threads) {
+                std::vector<SightRow> rows = in;
+                const orvane_sight_arrays sights = SightArraysOf(rows.data());
+                const orvane_slant_arrays results = SlantArraysOf(rows.data());
+                const ptrdiff_t s = sizeof(SightRow);
+                const SightRow& r = rows[0];
+                orvane_error err;
+                const int code =
+                    toSatellite
+                        ? orvane_slant_to_satellite_many(c, rows.size(), &sights, &r.x, s, &r.y, s,
+                                                         &r.z, s, shell, &results, threads, &err)
+                        : orvane_slant_many(c, rows.size(), &sights, &r.azimuth, s, &r.elevation, s,
+                                            shell, &results, threads, &err);
+                return SlantCallOf(rows, code, err);
+            },
+            [=](std::size_t i) {
+                const SightRow& r = in[i];
+                const orvane_receiver receiver{r.lat, r.lon, r.height};
+                double v[4];
+                orvane_error err;
+                const int code =
+                    toSatellite
+                        ? orvane_slant_to_satellite(c, &receiver, r.x, r.y, r.z, shell, r.ut,
+                                                    r.month, r.day, r.f107, &v[0], &v[1], &v[2],
+                                                    &v[3], &err)
+                        : orvane_slant(c, &receiver, r.azimuth, r.elevation, shell, r.ut, r.month,
+                                       r.day, r.f107, &v[0], &v[1], &v[2], &v[3], &err);
+                return SlantElementOf(code, v, err);
+            }};
     }
 
     static ArrayForm TimeForm(const std::vector<MomentRow>& in) {
@@ -331,8 +360,8 @@ protected:
                     MomentRow* r = rows.data();
                     orvane_error err;
                     const int code = orvane_time_inputs_many(
-                        rows.size(), &r->seconds, s, &r->nanoseconds, s, &r->year, s, &r->month,
-                        s, &r->day, s, &r->ut, s, &r->status, s, threads, &err);
+                        rows.size(), &r->seconds, s, &r->nanoseconds, s, &r->year, s, &r->month, s,
+                        &r->day, s, &r->ut, s, &r->status, s, threads, &err);
                     ArrayCall call{{}, code, err};
                     for (const MomentRow& m : rows)
                         call.elements.push_back({m.status,
@@ -347,8 +376,8 @@ protected:
                     const int code =
                         orvane_time_inputs(in[i].seconds, in[i].nanoseconds, &time, &err);
                     if (code != ORVANE_OK)
-                        return Element{code, {Bits(-1l), Bits(-1l), Bits(-1l), Bits(kNaN)},
-                                       err.message};
+                        return Element{
+                            code, {Bits(-1l), Bits(-1l), Bits(-1l), Bits(kNaN)}, err.message};
                     return Element{code,
                                    {Bits(int64_t{time.year}), Bits(int64_t{time.month}),
                                     Bits(int64_t{time.day}), Bits(time.ut_h)},
@@ -358,35 +387,34 @@ protected:
 
     static ArrayForm TextForm(const std::vector<TextRow>& in) {
         const auto text = [](const TextRow& r) { return r.null ? nullptr : r.text.c_str(); };
-        return {"orvane_parse_time_many", in.size(),
-                [=](unsigned threads) {
-                    std::vector<const char*> texts;
-                    for (const TextRow& r : in) texts.push_back(text(r));
-                    std::vector<int64_t> seconds(in.size());
-                    std::vector<int32_t> nanoseconds(in.size());
-                    std::vector<int> status(in.size());
-                    orvane_error err;
-                    const int code = orvane_parse_time_many(
-                        in.size(), texts.data(), seconds.data(), sizeof(int64_t),
-                        nanoseconds.data(), sizeof(int32_t), status.data(), sizeof(int), threads,
-                        &err);
-                    ArrayCall call{{}, code, err};
-                    for (std::size_t i = 0; i < in.size(); ++i)
-                        call.elements.push_back(
-                            {status[i], {Bits(seconds[i]), Bits(int64_t{nanoseconds[i]})}, ""});
-                    return call;
-                },
-                [=](std::size_t i) {
-                    int64_t seconds = 0;
-                    int32_t nanoseconds = 0;
-                    orvane_error err;
-                    const int code = orvane_parse_time(text(in[i]), &seconds, &nanoseconds, &err);
-                    if (code != ORVANE_OK)
-                        return Element{
-                            code, {Bits(std::numeric_limits<int64_t>::min()), Bits(-1l)},
-                            err.message};
-                    return Element{code, {Bits(seconds), Bits(int64_t{nanoseconds})}, ""};
-                }};
+        return {
+            "orvane_parse_time_many", in.size(),
+            [=](unsigned threads) {
+                std::vector<const char*> texts;
+                for (const TextRow& r : in) texts.push_back(text(r));
+                std::vector<int64_t> seconds(in.size());
+                std::vector<int32_t> nanoseconds(in.size());
+                std::vector<int> status(in.size());
+                orvane_error err;
+                const int code = orvane_parse_time_many(
+                    in.size(), texts.data(), seconds.data(), sizeof(int64_t), nanoseconds.data(),
+                    sizeof(int32_t), status.data(), sizeof(int), threads, &err);
+                ArrayCall call{{}, code, err};
+                for (std::size_t i = 0; i < in.size(); ++i)
+                    call.elements.push_back(
+                        {status[i], {Bits(seconds[i]), Bits(int64_t{nanoseconds[i]})}, ""});
+                return call;
+            },
+            [=](std::size_t i) {
+                int64_t seconds = 0;
+                int32_t nanoseconds = 0;
+                orvane_error err;
+                const int code = orvane_parse_time(text(in[i]), &seconds, &nanoseconds, &err);
+                if (code != ORVANE_OK)
+                    return Element{
+                        code, {Bits(std::numeric_limits<int64_t>::min()), Bits(-1l)}, err.message};
+                return Element{code, {Bits(seconds), Bits(int64_t{nanoseconds})}, ""};
+            }};
     }
 
     ArrayForm F107Form(const std::vector<DateRow>& in, int kind, int flags) const {
@@ -411,8 +439,8 @@ protected:
                 [=](std::size_t i) {
                     orvane_f107_value value;
                     orvane_error err;
-                    const int code = orvane_f107_lookup(table, in[i].year, in[i].month,
-                                                        in[i].day, kind, flags, &value, &err);
+                    const int code = orvane_f107_lookup(table, in[i].year, in[i].month, in[i].day,
+                                                        kind, flags, &value, &err);
                     if (code != ORVANE_OK)
                         return Element{code, {Bits(kNaN), Bits(-1l), Bits(-1l)}, err.message};
                     return Element{
@@ -433,9 +461,9 @@ TEST_F(CLibraryArrayForms, EveryElementAsItsOwnCallAndTheLowestFailureReported) 
     const orvane_shell mslm{ORVANE_MAPPING_MSLM, 350.5};
     const std::vector<DateRow> dates = RandomDates(20000, 23);
     const ArrayForm forms[] = {
-        SlantForm(sights, nullptr),
-        SlantForm(sights, &mslm),
-        SatelliteForm(sights, nullptr),
+        SlantForm(sights, nullptr, false),
+        SlantForm(sights, &mslm, false),
+        SlantForm(sights, nullptr, true),
         TimeForm(RandomMoments(20000, 22)),
         TextForm(RandomTexts(20000, 24)),
         F107Form(dates, ORVANE_F107_MEAN_81DAY, 0),
@@ -454,8 +482,8 @@ TEST_F(CLibraryArrayForms, NoElementsNeedNoArrays) {
     EXPECT_EQ(orvane_slant_to_satellite_many(coefficients_.get(), 0, nullptr, nullptr, 0, nullptr,
                                              0, nullptr, 0, nullptr, nullptr, 0, &err),
               ORVANE_OK);
-    EXPECT_EQ(orvane_time_inputs_many(0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr,
-                                      0, nullptr, 0, nullptr, 0, 0, &err),
+    EXPECT_EQ(orvane_time_inputs_many(0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                                      nullptr, 0, nullptr, 0, 0, &err),
               ORVANE_OK);
     EXPECT_EQ(orvane_parse_time_many(0, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, &err),
               ORVANE_OK);
@@ -489,27 +517,27 @@ TEST_F(CLibraryArrayForms, FaultsOfTheCallComeFirstAndWriteNothing) {
         {"shell height",
          [&](orvane_error* err) {
              return orvane_slant_to_satellite_many(coefficients_.get(), 4, &sights, &rows[0].x, s,
-                                                   &rows[0].y, s, &rows[0].z, s, &tooHigh,
-                                                   &results, 0, err);
+                                                   &rows[0].y, s, &rows[0].z, s, &tooHigh, &results,
+                                                   0, err);
          },
          ORVANE_ERROR_OVERFLOW, "shell_height_km: Floating point overflow"},
         {"no elevations",
          [&](orvane_error* err) {
-             return orvane_slant_many(coefficients_.get(), 4, &sights, &rows[0].azimuth, s,
-                                      nullptr, s, nullptr, &results, 0, err);
+             return orvane_slant_many(coefficients_.get(), 4, &sights, &rows[0].azimuth, s, nullptr,
+                                      s, nullptr, &results, 0, err);
          },
          ORVANE_ERROR_ARGUMENT, "elevation_deg must not be NULL"},
         {"no satellite z",
          [&](orvane_error* err) {
              return orvane_slant_to_satellite_many(coefficients_.get(), 4, &sights, &rows[0].x, s,
-                                                   &rows[0].y, s, nullptr, s, nullptr, &results,
-                                                   0, err);
+                                                   &rows[0].y, s, nullptr, s, nullptr, &results, 0,
+                                                   err);
          },
          ORVANE_ERROR_ARGUMENT, "sat_z_m must not be NULL"},
         {"no coefficients",
          [&](orvane_error* err) {
-             return orvane_slant_many(nullptr, 4, &sights, &rows[0].azimuth, s,
-                                      &rows[0].elevation, s, nullptr, &results, 0, err);
+             return orvane_slant_many(nullptr, 4, &sights, &rows[0].azimuth, s, &rows[0].elevation,
+                                      s, nullptr, &results, 0, err);
          },
          ORVANE_ERROR_ARGUMENT, "coefficients must not be NULL"},
         {"no results",
@@ -522,8 +550,8 @@ TEST_F(CLibraryArrayForms, FaultsOfTheCallComeFirstAndWriteNothing) {
          [&](orvane_error* err) {
              int year = 2017;
              double f107 = -7;
-             return orvane_f107_lookup_many(nullptr, 1, &year, 0, &year, 0, &year, 0, 0, 0,
-                                            &f107, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0, err);
+             return orvane_f107_lookup_many(nullptr, 1, &year, 0, &year, 0, &year, 0, 0, 0, &f107,
+                                            0, nullptr, 0, nullptr, 0, nullptr, 0, 0, err);
          },
          ORVANE_ERROR_ARGUMENT, "table must not be NULL"},
         {"no nanoseconds",
@@ -539,8 +567,8 @@ TEST_F(CLibraryArrayForms, FaultsOfTheCallComeFirstAndWriteNothing) {
          [&](orvane_error* err) {
              int64_t seconds = -7;
              int32_t nanoseconds = -7;
-             return orvane_parse_time_many(1, nullptr, &seconds, 0, &nanoseconds, 0, nullptr, 0,
-                                           0, err);
+             return orvane_parse_time_many(1, nullptr, &seconds, 0, &nanoseconds, 0, nullptr, 0, 0,
+                                           err);
          },
          ORVANE_ERROR_ARGUMENT, "texts must not be NULL"},
     };
