@@ -48,6 +48,19 @@ private:
     T* object_;
 };
 
+// A handle of what `load(&err)` makes, read with the GIL released, or the fault.
+template <typename HandleType, typename Load>
+std::tuple<std::shared_ptr<HandleType>, Failure> Loaded(const Load& load) {
+    orvane_error err;
+    decltype(load(&err)) object = nullptr;
+    {
+        py::gil_scoped_release release;
+        object = load(&err);
+    }
+    if (object == nullptr) return {nullptr, FailureOf(err.code, err)};
+    return {std::make_shared<HandleType>(object), std::nullopt};
+}
+
 using CoefficientsHandle = Handle<orvane_coefficients, orvane_free>;
 using F107TableHandle = Handle<orvane_f107_table, orvane_f107_free>;
 using EffectiveHandle = Handle<orvane_effective_values, orvane_effective_values_free>;
@@ -137,14 +150,8 @@ py::array_t<T> NewArray(std::size_t count) {
 }
 
 std::tuple<std::shared_ptr<CoefficientsHandle>, Failure> Load(const std::string& path) {
-    orvane_error err;
-    orvane_coefficients* coefficients = nullptr;
-    {
-        py::gil_scoped_release release;
-        coefficients = orvane_load(path.c_str(), &err);
-    }
-    if (coefficients == nullptr) return {nullptr, FailureOf(err.code, err)};
-    return {std::make_shared<CoefficientsHandle>(coefficients), std::nullopt};
+    return Loaded<CoefficientsHandle>(
+        [&](orvane_error* err) { return orvane_load(path.c_str(), err); });
 }
 
 // The coefficient file taken when none is named, by the rule the tool and the C library follow,
@@ -359,14 +366,8 @@ std::tuple<std::shared_ptr<F107TableHandle>, Failure> F107Load(
     const std::vector<std::string>& paths) {
     std::vector<const char*> names;
     for (const std::string& path : paths) names.push_back(path.c_str());
-    orvane_error err;
-    orvane_f107_table* table = nullptr;
-    {
-        py::gil_scoped_release release;
-        table = orvane_f107_load_list(names.data(), names.size(), &err);
-    }
-    if (table == nullptr) return {nullptr, FailureOf(err.code, err)};
-    return {std::make_shared<F107TableHandle>(table), std::nullopt};
+    return Loaded<F107TableHandle>(
+        [&](orvane_error* err) { return orvane_f107_load_list(names.data(), names.size(), err); });
 }
 
 std::tuple<int, int, int, int, int, int> F107Range(const F107TableHandle& table) {
@@ -441,14 +442,8 @@ std::tuple<std::shared_ptr<EffectiveHandle>, std::optional<FitFigures>, Failure>
 }
 
 std::tuple<std::shared_ptr<EffectiveHandle>, Failure> EffectiveLoad(const std::string& path) {
-    orvane_error err;
-    orvane_effective_values* values = nullptr;
-    {
-        py::gil_scoped_release release;
-        values = orvane_effective_values_load(path.c_str(), &err);
-    }
-    if (values == nullptr) return {nullptr, FailureOf(err.code, err)};
-    return {std::make_shared<EffectiveHandle>(values), std::nullopt};
+    return Loaded<EffectiveHandle>(
+        [&](orvane_error* err) { return orvane_effective_values_load(path.c_str(), err); });
 }
 
 Failure EffectiveSave(const EffectiveHandle& values, const std::string& path) {
