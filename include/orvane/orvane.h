@@ -156,7 +156,7 @@ ORVANE_API int orvane_parse_time(const char* text, int64_t* unix_seconds, int32_
  * element that fails gets -1 in its integer outputs (INT64_MIN in unix_seconds) and NaN in
  * ut_h, and its code in `status` when that is not NULL; the return value is the code of the
  * lowest failed element, whose index and message are in *err. `texts` is an array of `count`
- * pointers to terminated texts. */
+ * pointers to terminated texts; a NULL one fails as its element (ORVANE_ERROR_ARGUMENT). */
 ORVANE_API int orvane_time_inputs_many(size_t count, const int64_t* unix_seconds,
                                        ptrdiff_t seconds_stride, const int32_t* nanoseconds,
                                        ptrdiff_t nanoseconds_stride, int* year,
