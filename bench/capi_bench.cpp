@@ -1,7 +1,9 @@
-// The C library's array call against one call a point, on one thread and on every core; and the
-// global 1 degree grid of grid_bench through orvane_vtec_grid and as points of orvane_vtec_many.
+// The C library's array calls against one call a point, on one thread and on every core: vertical
+// TEC, slant TEC, the time inputs of POSIX times and F10.7 of dates; and the global 1 degree grid
+// of grid_bench through orvane_vtec_grid and as points of orvane_vtec_many.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -114,5 +116,125 @@ void VtecManyOfAGrid(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * grid.Count()));
 }
 BENCHMARK(VtecManyOfAGrid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr std::size_t kLines = 1 << 18;
+
+// Lines of sight from receivers on the points, along random directions above the horizon.
+struct Sights {
+    Points at{kLines};
+    std::vector<double> height = std::vector<double>(kLines, 100), azimuth, elevation;
+    std::vector<double> vtec = std::vector<double>(kLines), pierceLat = vtec, pierceLon = vtec;
+
+    Sights() {
+        std::mt19937 random(2);
+        std::uniform_real_distribution<double> azimuthD(0, 360), elevationD(5, 90);
+        for (std::size_t k = 0; k < kLines; ++k) {
+            azimuth.push_back(azimuthD(random));
+            elevation.push_back(elevationD(random));
+        }
+    }
+};
+
+void SlantMany(benchmark::State& state) {
+    static Sights s;
+    const auto threads = static_cast<unsigned>(state.range(0));
+    constexpr ptrdiff_t d = sizeof(double), i = sizeof(int);
+    const orvane_sight_arrays sights{s.at.lat.data(),  d, s.at.lon.data(),   d, s.height.data(), d,
+                                     s.at.ut.data(),   d, s.at.month.data(), i, s.at.day.data(), i,
+                                     s.at.f107.data(), d};
+    const orvane_slant_arrays results{
+        s.at.tec.data(),    d, s.vtec.data(), d, s.pierceLat.data(), d,
+        s.pierceLon.data(), d, nullptr,       0};
+    for (auto _ : state) {
+        const int code =
+            orvane_slant_many(Shipped(), kLines, &sights, s.azimuth.data(), d, s.elevation.data(),
+                              d, nullptr, &results, threads, nullptr);
+        benchmark::DoNotOptimize(code);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kLines));
+}
+BENCHMARK(SlantMany)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SlantOneCallALine(benchmark::State& state) {
+    static Sights s;
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < kLines; ++k) {
+            const orvane_receiver receiver{s.at.lat[k], s.at.lon[k], s.height[k]};
+            orvane_slant(Shipped(), &receiver, s.azimuth[k], s.elevation[k], nullptr, s.at.ut[k],
+                         s.at.month[k], s.at.day[k], s.at.f107[k], &s.at.tec[k], &s.vtec[k],
+                         &s.pierceLat[k], &s.pierceLon[k], nullptr);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kLines));
+}
+BENCHMARK(SlantOneCallALine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr std::size_t kDates = 1 << 20;
+
+// Moments every 97 s from 1960 on, and their outputs.
+struct Moments {
+    std::vector<int64_t> seconds;
+    std::vector<int32_t> nanoseconds = std::vector<int32_t>(kDates, 250'000'000);
+    std::vector<int> year = std::vector<int>(kDates), month = year, day = year;
+    std::vector<double> ut = std::vector<double>(kDates);
+
+    Moments() {
+        for (std::size_t k = 0; k < kDates; ++k)
+            seconds.push_back(-315619200 + static_cast<int64_t>(k) * 97);
+    }
+};
+
+void TimeInputsMany(benchmark::State& state) {
+    static Moments m;
+    const auto threads = static_cast<unsigned>(state.range(0));
+    constexpr ptrdiff_t i = sizeof(int);
+    for (auto _ : state) {
+        const int code = orvane_time_inputs_many(
+            kDates, m.seconds.data(), sizeof(int64_t), m.nanoseconds.data(), sizeof(int32_t),
+            m.year.data(), i, m.month.data(), i, m.day.data(), i, m.ut.data(), sizeof(double),
+            nullptr, 0, threads, nullptr);
+        benchmark::DoNotOptimize(code);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kDates));
+}
+BENCHMARK(TimeInputsMany)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void TimeInputsOneCallAMoment(benchmark::State& state) {
+    static Moments m;
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < kDates; ++k) {
+            orvane_time time;
+            orvane_time_inputs(m.seconds[k], m.nanoseconds[k], &time, nullptr);
+            m.ut[k] = time.ut_h;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kDates));
+}
+BENCHMARK(TimeInputsOneCallAMoment)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+orvane_f107_table* ShippedTable() {
+    static orvane_f107_table* const table =
+        orvane_f107_load(ORVANE_BENCH_DATA_DIR "/f107_daily.csv.gz", nullptr);
+    return table;
+}
+
+void F107LookupMany(benchmark::State& state) {
+    static Moments m;  // their dates
+    const auto threads = static_cast<unsigned>(state.range(0));
+    orvane_time_inputs_many(kDates, m.seconds.data(), sizeof(int64_t), m.nanoseconds.data(),
+                            sizeof(int32_t), m.year.data(), sizeof(int), m.month.data(),
+                            sizeof(int), m.day.data(), sizeof(int), m.ut.data(), sizeof(double),
+                            nullptr, 0, 0, nullptr);
+    constexpr ptrdiff_t i = sizeof(int);
+    for (auto _ : state) {
+        const int code = orvane_f107_lookup_many(
+            ShippedTable(), kDates, m.year.data(), i, m.month.data(), i, m.day.data(), i,
+            ORVANE_F107_MEAN_81DAY, 0, m.ut.data(), sizeof(double), nullptr, 0, nullptr, 0, nullptr,
+            0, threads, nullptr);
+        benchmark::DoNotOptimize(code);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kDates));
+}
+BENCHMARK(F107LookupMany)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 """Throughput of what a GNSS user hands the Python module: times of each kind turned into the
-model's inputs, slant TEC to satellites in ECEF with the pierce points, group delays and a day
-of global maps as an xarray object; medians of a few runs.
+model's inputs, F10.7 of dates from the shipped table, slant TEC to satellites in ECEF with the
+pierce points and along random azimuths and elevations, group delays and a day of global maps
+as an xarray object; medians of a few runs.
 
     PYTHONPATH=build/release/python python3 bench/python_gnss_bench.py
 """
@@ -47,6 +48,11 @@ def main():
         seconds = median_seconds(lambda: orvane.time_inputs(times))
         print(f"time_inputs, {TIMES} {name}: {TIMES / seconds / 1e6:.2f} million times/s")
 
+    table = orvane.F107Table()
+    dates = np.datetime64("1960-01-01") + np.arange(TIMES) % 23_000
+    seconds = median_seconds(lambda: table.f107(dates))
+    print(f"F107Table.f107, {TIMES} dates: {TIMES / seconds / 1e6:.2f} million dates/s")
+
     count = EPOCHS * SATELLITES
     rng = np.random.default_rng(1)
     positions = np.array([14e6, 18e6, 16e6]) + rng.uniform(-2e6, 2e6, (count, 3))
@@ -56,6 +62,13 @@ def main():
     )
     print(
         f"slant to satellites with pierce points, {count} points: {seconds:.3f} s "
+        f"({count / seconds / 1e6:.2f} million/s)"
+    )
+    lat, lon = rng.uniform(-80, 80, count), rng.uniform(-180, 180, count)
+    azimuth, elevation = rng.uniform(0, 360, count), rng.uniform(5, 90, count)
+    seconds = median_seconds(lambda: c.slant(lat, lon, azimuth, elevation, 13.75, 3, 4, 125.3))
+    print(
+        f"slant along azimuths and elevations, {count} points: {seconds:.3f} s "
         f"({count / seconds / 1e6:.2f} million/s)"
     )
     stec = c.slant(45, 50, satellite=positions, height=200, time=epochs)

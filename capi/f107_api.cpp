@@ -1,10 +1,14 @@
-// The tables of daily F10.7 for the C library.
+// The tables of daily F10.7 for the C library, and their lookups one date at a time or in arrays.
 #include <chrono>
+#include <cstddef>
+#include <limits>
 #include <new>
 #include <vector>
 
 #include "capi/api_errors.h"
 #include "capi/handles.h"
+#include "capi/point_jobs.h"
+#include "capi/strided.h"
 #include "capi/text_buffer.h"
 #include "orvane/orvane.h"
 
@@ -74,6 +78,9 @@ orvane_f107_value Lookup(const orvane_f107_table* table, int year, int month, in
             static_cast<int>(found->value.mean81Kind)};
 }
 
+// Dates per job of the thread pool: about a tenth of a millisecond of lookups.
+constexpr std::size_t kDatesPerJob = 4096;
+
 }  // namespace
 
 }  // namespace orvane::capi
@@ -128,6 +135,40 @@ int orvane_f107_lookup(const orvane_f107_table* table, int year, int month, int 
     return Guarded(err, ORVANE_ERROR_INTERNAL, [&] {
         RequirePointer(value, "value");
         *value = Lookup(table, year, month, day, kind, flags);
+    });
+}
+
+int orvane_f107_lookup_many(const orvane_f107_table* table, size_t count, const int* year,
+                            ptrdiff_t year_stride, const int* month, ptrdiff_t month_stride,
+                            const int* day, ptrdiff_t day_stride, int kind, int flags, double* f107,
+                            ptrdiff_t f107_stride, int* type, ptrdiff_t type_stride, int* mean,
+                            ptrdiff_t mean_stride, int* status, ptrdiff_t status_stride,
+                            unsigned threads, orvane_error* err) {
+    using namespace orvane::capi;
+    return GuardedPoints(err, ORVANE_ERROR_INTERNAL, [&]() -> std::vector<PointFailure> {
+        RequirePointer(table, "table");
+        if (count == 0) return {};
+        RequirePointer(year, "year");
+        RequirePointer(month, "month");
+        RequirePointer(day, "day");
+        RequirePointer(f107, "f107");
+        const Strided<const int> yearIn{year, year_stride}, monthIn{month, month_stride},
+            dayIn{day, day_stride};
+        const Strided<double> f107Out{f107, f107_stride};
+        const Strided<int> typeOut{type, type_stride}, meanOut{mean, mean_stride};
+        const auto store = [&](std::size_t i, const orvane_f107_value& value) {
+            f107Out.Set(i, value.f107);
+            if (type != nullptr) typeOut.Set(i, value.type);
+            if (mean != nullptr) meanOut.Set(i, value.mean);
+        };
+        return ComputeEach(
+            count, kDatesPerJob, threads, ORVANE_ERROR_INTERNAL, {status, status_stride},
+            [&](std::size_t i) {
+                store(i, Lookup(table, yearIn.Get(i), monthIn.Get(i), dayIn.Get(i), kind, flags));
+            },
+            [&](std::size_t i) {
+                store(i, {std::numeric_limits<double>::quiet_NaN(), -1, -1});
+            });
     });
 }
 

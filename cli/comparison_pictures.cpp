@@ -1,13 +1,13 @@
 #include "cli/comparison_pictures.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 
 #include "cli/errors.h"
 #include "cli/value_texts.h"
 #include "platform/atomic_output.h"
+#include "platform/number_format.h"
 
 namespace orvane::cli {
 
@@ -32,17 +32,15 @@ double LargestDifference(std::span<const FileComparison> comparisons) {
 
 std::string PictureName(const std::string& folder, const std::string& stem,
                         const formats::CalendarTime& epoch) {
-    char time[16];
-    std::snprintf(time, sizeof time, "_%02d%02d", epoch.hour, epoch.minute);
-    if (epoch.second != 0)
-        std::snprintf(time, sizeof time, "_%02d%02d%02d", epoch.hour, epoch.minute, epoch.second);
+    std::string time = '_' + ZeroPaddedText(epoch.hour, 2) + ZeroPaddedText(epoch.minute, 2);
+    if (epoch.second != 0) time += ZeroPaddedText(epoch.second, 2);
     return (std::filesystem::path(folder) / (stem + "_" + epoch.date.Text() + time + ".png"))
         .string();
 }
 
 std::string Title(const FileComparison& comparison, const MapComparison& map) {
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d", map.epoch.hour, map.epoch.minute);
+    const std::string time =
+        ZeroPaddedText(map.epoch.hour, 2) + ':' + ZeroPaddedText(map.epoch.minute, 2);
     return "Model - observed, " + std::filesystem::path(comparison.name).filename().string() +
            ", " + map.epoch.date.Text() + " " + time + " UT, F10.7 " + F107TitleText(map.f107);
 }

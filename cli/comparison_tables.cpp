@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "platform/number_format.h"
@@ -24,15 +23,10 @@ struct Groups {
 
 // "02:00", or "02:00:30" when the epoch has seconds.
 std::string UtLabel(int64_t secondsOfDay) {
-    char text[16];
-    const auto hour = static_cast<int>(secondsOfDay / 3600),
-               minute = static_cast<int>(secondsOfDay / 60 % 60),
-               second = static_cast<int>(secondsOfDay % 60);
-    if (second == 0) {
-        std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
-    } else {
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
-    }
+    const int64_t second = secondsOfDay % 60;
+    std::string text =
+        ZeroPaddedText(secondsOfDay / 3600, 2) + ':' + ZeroPaddedText(secondsOfDay / 60 % 60, 2);
+    if (second != 0) text += ':' + ZeroPaddedText(second, 2);
     return text;
 }
 
@@ -127,10 +121,7 @@ ComparisonTable Tabulate(std::span<const FileComparison> comparisons, bool byUt)
 }  // namespace
 
 std::string EpochLabel(const formats::CalendarTime& time) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%sT%02d:%02d:%02dZ", time.date.Text().c_str(), time.hour,
-                  time.minute, time.second);
-    return text;
+    return time.IsoText();
 }
 
 const char* ComparisonGroupName(ComparisonGroup group) {

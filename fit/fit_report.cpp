@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <sstream>
 
@@ -114,8 +113,8 @@ std::vector<Group> LatitudeBands() {
 std::vector<Group> LocalTimes() {
     std::vector<Group> groups;
     for (int start = 0; start < 24; start += 3) {
-        char label[32];
-        std::snprintf(label, sizeof label, "%02d-%02d h", start, start + 3);
+        const std::string label =
+            ZeroPaddedText(start, 2) + '-' + ZeroPaddedText(start + 3, 2) + " h";
         groups.push_back({label, [start](const PointInfo& p) {
                               return p.localTime >= start && p.localTime < start + 3;
                           }});

@@ -1,6 +1,6 @@
 #include "formats/calendar_date.h"
 
-#include <cstdio>
+#include "platform/number_format.h"
 
 namespace orvane::formats {
 
@@ -24,10 +24,7 @@ std::chrono::sys_days CalendarDate::Days() const {
 }
 
 std::string CalendarDate::Text() const {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", static_cast<int>(year),
-                  static_cast<int>(month), static_cast<int>(day));
-    return buffer;
+    return ZeroPaddedText(year, 4) + '-' + ZeroPaddedText(month, 2) + '-' + ZeroPaddedText(day, 2);
 }
 
 std::optional<CalendarDate> ParseCalendarDate(std::string_view text) {
@@ -75,11 +72,22 @@ CalendarTime AddSeconds(const CalendarDate& date, int64_t seconds) {
     return time;
 }
 
+namespace {
+
+// "HH:MM:SS".
+std::string ClockText(const CalendarTime& time) {
+    return ZeroPaddedText(time.hour, 2) + ':' + ZeroPaddedText(time.minute, 2) + ':' +
+           ZeroPaddedText(time.second, 2);
+}
+
+}  // namespace
+
 std::string CalendarTime::Text() const {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d", static_cast<int>(hour),
-                  static_cast<int>(minute), static_cast<int>(second));
-    return date.Text() + buffer;
+    return date.Text() + ' ' + ClockText(*this);
+}
+
+std::string CalendarTime::IsoText() const {
+    return date.Text() + 'T' + ClockText(*this) + 'Z';
 }
 
 int64_t SecondsSince1970(const CalendarTime& time) {

@@ -33,7 +33,8 @@ struct CalendarTime {
     CalendarDate date;
     int32_t hour = 0, minute = 0, second = 0;
 
-    std::string Text() const;  // "YYYY-MM-DD HH:MM:SS"
+    std::string Text() const;     // "YYYY-MM-DD HH:MM:SS"
+    std::string IsoText() const;  // "YYYY-MM-DDTHH:MM:SSZ"
 };
 
 // The date plus a whole number of seconds (may cross into later days).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "formats/csv.h"
@@ -32,12 +31,6 @@ std::string ExactNumber(double value) {
 std::string RangeReason() {
     return "outside " + GeneralText(kLowestEffectiveF107) + " to " +
            GeneralText(kHighestEffectiveF107) + ", the range over which the model is kept positive";
-}
-
-std::string IsoText(const CalendarTime& time) {
-    char clock[16];
-    std::snprintf(clock, sizeof clock, "T%02d:%02d:%02dZ", time.hour, time.minute, time.second);
-    return time.date.Text() + clock;
 }
 
 long double BoundMoment(const CalendarTime& bound) {
@@ -309,8 +302,8 @@ std::string EffectiveF107ValuesText(const EffectiveF107Values& values) {
     std::string text = std::string(kHeader) + '\n';
     const bool latitude = values.form == EffectiveF107Form::kLatitude;
     for (const EffectiveF107Row& row : values.rows) {
-        text += std::string(EffectiveF107FormName(values.form)) + ',' + IsoText(row.validFrom) +
-                ',' + IsoText(row.validTo) + ',';
+        text += std::string(EffectiveF107FormName(values.form)) + ',' + row.validFrom.IsoText() +
+                ',' + row.validTo.IsoText() + ',';
         if (latitude) {
             text += ExactNumber(row.f[0]) + ',' + ExactNumber(row.f[1]) + ',' +
                     ExactNumber(row.f[2]) + ',' + std::string(LatitudeBasisName(values.basis)) +

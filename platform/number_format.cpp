@@ -20,4 +20,8 @@ std::string SignedFixedText(double value, int decimals) {
     return fmt::format("{:+.{}f}", value, decimals);
 }
 
+std::string ZeroPaddedText(long long value, int digits) {
+    return fmt::format("{:0{}d}", value, digits);
+}
+
 }  // namespace orvane

@@ -17,4 +17,7 @@ std::string FixedText(double value, int decimals);
 std::string FixedText(long double value, int decimals);
 std::string SignedFixedText(double value, int decimals);
 
+// printf's "%0<digits>d": at least `digits` characters, zeros after the sign ("07", "-07", "123").
+std::string ZeroPaddedText(long long value, int digits);
+
 }  // namespace orvane

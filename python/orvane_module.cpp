@@ -33,41 +33,37 @@ Failure FailureOf(int code, const orvane_error& err) {
     return std::make_tuple(code, std::string(err.message), err.index);
 }
 
-class CoefficientsHandle {
+// Owns an object of the C library and frees it with `Free`; shared by the Python objects that
+// use it.
+template <typename T, void (*Free)(T*)>
+class Handle {
 public:
-    explicit CoefficientsHandle(orvane_coefficients* coefficients) : coefficients_(coefficients) {}
-    ~CoefficientsHandle() { orvane_free(coefficients_); }
-    CoefficientsHandle(const CoefficientsHandle&) = delete;
-    CoefficientsHandle& operator=(const CoefficientsHandle&) = delete;
-    const orvane_coefficients* Get() const { return coefficients_; }
+    explicit Handle(T* object) : object_(object) {}
+    ~Handle() { Free(object_); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    const T* Get() const { return object_; }
 
 private:
-    orvane_coefficients* coefficients_;
+    T* object_;
 };
 
-class F107TableHandle {
-public:
-    explicit F107TableHandle(orvane_f107_table* table) : table_(table) {}
-    ~F107TableHandle() { orvane_f107_free(table_); }
-    F107TableHandle(const F107TableHandle&) = delete;
-    F107TableHandle& operator=(const F107TableHandle&) = delete;
-    const orvane_f107_table* Get() const { return table_; }
+// A handle of what `load(&err)` makes, read with the GIL released, or the fault.
+template <typename HandleType, typename Load>
+std::tuple<std::shared_ptr<HandleType>, Failure> Loaded(const Load& load) {
+    orvane_error err;
+    decltype(load(&err)) object = nullptr;
+    {
+        py::gil_scoped_release release;
+        object = load(&err);
+    }
+    if (object == nullptr) return {nullptr, FailureOf(err.code, err)};
+    return {std::make_shared<HandleType>(object), std::nullopt};
+}
 
-private:
-    orvane_f107_table* table_;
-};
-
-class EffectiveHandle {
-public:
-    explicit EffectiveHandle(orvane_effective_values* values) : values_(values) {}
-    ~EffectiveHandle() { orvane_effective_values_free(values_); }
-    EffectiveHandle(const EffectiveHandle&) = delete;
-    EffectiveHandle& operator=(const EffectiveHandle&) = delete;
-    const orvane_effective_values* Get() const { return values_; }
-
-private:
-    orvane_effective_values* values_;
-};
+using CoefficientsHandle = Handle<orvane_coefficients, orvane_free>;
+using F107TableHandle = Handle<orvane_f107_table, orvane_f107_free>;
+using EffectiveHandle = Handle<orvane_effective_values, orvane_effective_values_free>;
 
 // A one-dimensional array of `count` elements of T, read through its own strides. NumPy's
 // elements need not be aligned, so they are copied rather than dereferenced.
@@ -131,20 +127,31 @@ void InPiecesWithoutGil(std::size_t count, std::size_t piece, Work&& work) {
     if (interrupted) throw py::error_already_set();
 }
 
+// Calls `many(begin, end, err)`, one of the C library's array functions over the points [begin,
+// end) on `threads` threads, in pieces as InPiecesWithoutGil: the first fault stops, with the
+// index of its point in the whole array.
+template <typename Many>
+Failure ManyInPieces(std::size_t count, unsigned threads, const Many& many) {
+    Failure failure;
+    const std::size_t piece = kPointsPerThreadBetweenSignalChecks * ThreadsOfCall(threads);
+    InPiecesWithoutGil(count, piece, [&](std::size_t begin, std::size_t end) {
+        orvane_error err;
+        const int code = many(begin, end, &err);
+        if (code == ORVANE_OK) return true;
+        failure = std::make_tuple(code, std::string(err.message), begin + err.index);
+        return false;
+    });
+    return failure;
+}
+
 template <typename T>
 py::array_t<T> NewArray(std::size_t count) {
     return py::array_t<T>(static_cast<py::ssize_t>(count));
 }
 
 std::tuple<std::shared_ptr<CoefficientsHandle>, Failure> Load(const std::string& path) {
-    orvane_error err;
-    orvane_coefficients* coefficients = nullptr;
-    {
-        py::gil_scoped_release release;
-        coefficients = orvane_load(path.c_str(), &err);
-    }
-    if (coefficients == nullptr) return {nullptr, FailureOf(err.code, err)};
-    return {std::make_shared<CoefficientsHandle>(coefficients), std::nullopt};
+    return Loaded<CoefficientsHandle>(
+        [&](orvane_error* err) { return orvane_load(path.c_str(), err); });
 }
 
 // The coefficient file taken when none is named, by the rule the tool and the C library follow,
@@ -176,18 +183,14 @@ std::tuple<py::array_t<double>, Failure> Vtec(const CoefficientsHandle& c, const
     static_assert(sizeof(int) == sizeof(int32_t));
     py::array_t<double> tec = NewArray<double>(n);
     double* out = tec.mutable_data();
-    Failure failure;
-    const std::size_t piece = kPointsPerThreadBetweenSignalChecks * ThreadsOfCall(threads);
-    InPiecesWithoutGil(n, piece, [&](std::size_t begin, std::size_t end) {
-        orvane_error err;
-        const int code = orvane_vtec_many(
-            c.Get(), end - begin, latC.At(begin), latC.stride, lonC.At(begin), lonC.stride,
-            utC.At(begin), utC.stride, monthC.At(begin), monthC.stride, dayC.At(begin), dayC.stride,
-            f107C.At(begin), f107C.stride, out + begin, sizeof(double), nullptr, 0, threads, &err);
-        if (code == ORVANE_OK) return true;
-        failure = std::make_tuple(code, std::string(err.message), begin + err.index);
-        return false;
-    });
+    const Failure failure =
+        ManyInPieces(n, threads, [&](std::size_t begin, std::size_t end, orvane_error* err) {
+            return orvane_vtec_many(c.Get(), end - begin, latC.At(begin), latC.stride,
+                                    lonC.At(begin), lonC.stride, utC.At(begin), utC.stride,
+                                    monthC.At(begin), monthC.stride, dayC.At(begin), dayC.stride,
+                                    f107C.At(begin), f107C.stride, out + begin, sizeof(double),
+                                    nullptr, 0, threads, err);
+        });
     return {tec, failure};
 }
 
@@ -273,27 +276,48 @@ std::tuple<py::array_t<double>, Failure> VtecGrid(const CoefficientsHandle& c, c
 using SlantResults = std::tuple<py::array_t<double>, py::array_t<double>, py::array_t<double>,
                                 py::array_t<double>, Failure>;
 
-// The slant TEC, the vertical TEC and the pierce point of n lines of sight, in pieces on the
-// threads without the GIL: `slantAt(i, stec, vtec, pierceLat, pierceLon, err)` computes the i-th
-// by one of the C library's slant functions and returns its status. The first failure stops.
-template <typename SlantAt>
-SlantResults SlantOfEach(std::size_t n, const SlantAt& slantAt) {
+// The receivers and moments of n lines of sight, as the C library's array forms read them.
+struct SightColumns {
+    Column<double> lat, lon, height, ut;
+    Column<int32_t> month, day;
+    Column<double> f107;
+
+    SightColumns(const py::array& latA, const py::array& lonA, const py::array& heightA,
+                 const py::array& utA, const py::array& monthA, const py::array& dayA,
+                 const py::array& f107A, std::size_t n)
+        : lat(ColumnOf<double>(latA, "lat", n)),
+          lon(ColumnOf<double>(lonA, "lon", n)),
+          height(ColumnOf<double>(heightA, "height", n)),
+          ut(ColumnOf<double>(utA, "ut", n)),
+          month(ColumnOf<int32_t>(monthA, "month", n)),
+          day(ColumnOf<int32_t>(dayA, "day", n)),
+          f107(ColumnOf<double>(f107A, "f107", n)) {}
+
+    // Lines [begin, ...).
+    orvane_sight_arrays From(std::size_t begin) const {
+        return {lat.At(begin), lat.stride,   lon.At(begin),  lon.stride,      height.At(begin),
+                height.stride, ut.At(begin), ut.stride,      month.At(begin), month.stride,
+                day.At(begin), day.stride,   f107.At(begin), f107.stride};
+    }
+};
+
+// The slant TEC, the vertical TEC and the pierce point of n lines of sight, in pieces without the
+// GIL: `slantMany(begin, end, sights, results, err)` is one of the C library's slant array
+// functions over the lines [begin, end). The first failure stops.
+template <typename SlantMany>
+SlantResults SlantOfEach(std::size_t n, unsigned threads, const SightColumns& sights,
+                         const SlantMany& slantMany) {
     py::array_t<double> stec = NewArray<double>(n), vtec = NewArray<double>(n),
                         pierceLat = NewArray<double>(n), pierceLon = NewArray<double>(n);
     double *stecOut = stec.mutable_data(), *vtecOut = vtec.mutable_data(),
            *latOut = pierceLat.mutable_data(), *lonOut = pierceLon.mutable_data();
-    Failure failure;
-    InPiecesWithoutGil(
-        n, kPointsPerThreadBetweenSignalChecks, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                orvane_error err;
-                const int code = slantAt(i, &stecOut[i], &vtecOut[i], &latOut[i], &lonOut[i], &err);
-                if (code != ORVANE_OK) {
-                    failure = std::make_tuple(code, std::string(err.message), i);
-                    return false;
-                }
-            }
-            return true;
+    const Failure failure =
+        ManyInPieces(n, threads, [&](std::size_t begin, std::size_t end, orvane_error* err) {
+            const orvane_sight_arrays in = sights.From(begin);
+            const orvane_slant_arrays out{
+                stecOut + begin, sizeof(double), vtecOut + begin, sizeof(double), latOut + begin,
+                sizeof(double),  lonOut + begin, sizeof(double),  nullptr,        0};
+            return slantMany(begin, end, in, out, err);
         });
     return {stec, vtec, pierceLat, pierceLon, failure};
 }
@@ -301,24 +325,19 @@ SlantResults SlantOfEach(std::size_t n, const SlantAt& slantAt) {
 SlantResults Slant(const CoefficientsHandle& c, const py::array& lat, const py::array& lon,
                    const py::array& height, const py::array& azimuth, const py::array& elevation,
                    const py::array& ut, const py::array& month, const py::array& day,
-                   const py::array& f107, int mapping, double shellHeightKm) {
+                   const py::array& f107, int mapping, double shellHeightKm, unsigned threads) {
     const std::size_t n = static_cast<std::size_t>(lat.shape(0));
-    const Column<double> latC = ColumnOf<double>(lat, "lat", n),
-                         lonC = ColumnOf<double>(lon, "lon", n),
-                         heightC = ColumnOf<double>(height, "height", n),
-                         azimuthC = ColumnOf<double>(azimuth, "azimuth", n),
-                         elevationC = ColumnOf<double>(elevation, "elevation", n),
-                         utC = ColumnOf<double>(ut, "ut", n),
-                         f107C = ColumnOf<double>(f107, "f107", n);
-    const Column<int32_t> monthC = ColumnOf<int32_t>(month, "month", n),
-                          dayC = ColumnOf<int32_t>(day, "day", n);
+    const SightColumns sights(lat, lon, height, ut, month, day, f107, n);
+    const Column<double> azimuthC = ColumnOf<double>(azimuth, "azimuth", n),
+                         elevationC = ColumnOf<double>(elevation, "elevation", n);
     const orvane_shell shell{mapping, shellHeightKm};
-    return SlantOfEach(n, [&](std::size_t i, double* stec, double* vtec, double* pierceLat,
-                              double* pierceLon, orvane_error* err) {
-        const orvane_receiver receiver{latC[i], lonC[i], heightC[i]};
-        return orvane_slant(c.Get(), &receiver, azimuthC[i], elevationC[i], &shell, utC[i],
-                            monthC[i], dayC[i], f107C[i], stec, vtec, pierceLat, pierceLon, err);
-    });
+    return SlantOfEach(n, threads, sights,
+                       [&](std::size_t begin, std::size_t end, const orvane_sight_arrays& in,
+                           const orvane_slant_arrays& out, orvane_error* err) {
+                           return orvane_slant_many(c.Get(), end - begin, &in, azimuthC.At(begin),
+                                                    azimuthC.stride, elevationC.At(begin),
+                                                    elevationC.stride, &shell, &out, threads, err);
+                       });
 }
 
 // Slant TEC toward satellites at Earth-fixed positions (metres), as Slant.
@@ -326,41 +345,38 @@ SlantResults SlantToSatellite(const CoefficientsHandle& c, const py::array& lat,
                               const py::array& lon, const py::array& height, const py::array& x,
                               const py::array& y, const py::array& z, const py::array& ut,
                               const py::array& month, const py::array& day, const py::array& f107,
-                              int mapping, double shellHeightKm) {
+                              int mapping, double shellHeightKm, unsigned threads) {
     const std::size_t n = static_cast<std::size_t>(lat.shape(0));
-    const Column<double> latC = ColumnOf<double>(lat, "lat", n),
-                         lonC = ColumnOf<double>(lon, "lon", n),
-                         heightC = ColumnOf<double>(height, "height", n),
-                         xC = ColumnOf<double>(x, "x", n), yC = ColumnOf<double>(y, "y", n),
-                         zC = ColumnOf<double>(z, "z", n), utC = ColumnOf<double>(ut, "ut", n),
-                         f107C = ColumnOf<double>(f107, "f107", n);
-    const Column<int32_t> monthC = ColumnOf<int32_t>(month, "month", n),
-                          dayC = ColumnOf<int32_t>(day, "day", n);
+    const SightColumns sights(lat, lon, height, ut, month, day, f107, n);
+    const Column<double> xC = ColumnOf<double>(x, "x", n), yC = ColumnOf<double>(y, "y", n),
+                         zC = ColumnOf<double>(z, "z", n);
     const orvane_shell shell{mapping, shellHeightKm};
-    return SlantOfEach(n, [&](std::size_t i, double* stec, double* vtec, double* pierceLat,
-                              double* pierceLon, orvane_error* err) {
-        const orvane_receiver receiver{latC[i], lonC[i], heightC[i]};
-        return orvane_slant_to_satellite(c.Get(), &receiver, xC[i], yC[i], zC[i], &shell, utC[i],
-                                         monthC[i], dayC[i], f107C[i], stec, vtec, pierceLat,
-                                         pierceLon, err);
-    });
+    return SlantOfEach(n, threads, sights,
+                       [&](std::size_t begin, std::size_t end, const orvane_sight_arrays& in,
+                           const orvane_slant_arrays& out, orvane_error* err) {
+                           return orvane_slant_to_satellite_many(
+                               c.Get(), end - begin, &in, xC.At(begin), xC.stride, yC.At(begin),
+                               yC.stride, zC.At(begin), zC.stride, &shell, &out, threads, err);
+                       });
 }
 
 // POSIX seconds and nanoseconds of ISO 8601 texts, as `orvane --time` reads them.
 std::tuple<py::array_t<int64_t>, py::array_t<int32_t>, Failure> ParseTimes(
-    const std::vector<std::string>& texts) {
+    const std::vector<std::string>& texts, unsigned threads) {
+    std::vector<const char*> pointers;
+    pointers.reserve(texts.size());
+    for (const std::string& text : texts) pointers.push_back(text.c_str());
     py::array_t<int64_t> seconds = NewArray<int64_t>(texts.size());
     py::array_t<int32_t> nanoseconds = NewArray<int32_t>(texts.size());
     int64_t* secondsOut = seconds.mutable_data();
     int32_t* nanosecondsOut = nanoseconds.mutable_data();
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        orvane_error err;
-        const int code =
-            orvane_parse_time(texts[i].c_str(), &secondsOut[i], &nanosecondsOut[i], &err);
-        if (code != ORVANE_OK)
-            return {seconds, nanoseconds, std::make_tuple(code, std::string(err.message), i)};
-    }
-    return {seconds, nanoseconds, std::nullopt};
+    const Failure failure = ManyInPieces(
+        texts.size(), threads, [&](std::size_t begin, std::size_t end, orvane_error* err) {
+            return orvane_parse_time_many(end - begin, pointers.data() + begin, secondsOut + begin,
+                                          sizeof(int64_t), nanosecondsOut + begin, sizeof(int32_t),
+                                          nullptr, 0, threads, err);
+        });
+    return {seconds, nanoseconds, failure};
 }
 
 // The group delay in metres of TEC values at frequencies in Hz, point by point.
@@ -395,7 +411,7 @@ std::vector<std::string> SignalNames() {
 using TimeResults = std::tuple<py::array_t<double>, py::array_t<int32_t>, py::array_t<int32_t>,
                                py::array_t<int32_t>, Failure>;
 
-TimeResults TimeInputs(const py::array& seconds, const py::array& nanoseconds) {
+TimeResults TimeInputs(const py::array& seconds, const py::array& nanoseconds, unsigned threads) {
     const std::size_t n = static_cast<std::size_t>(seconds.shape(0));
     const Column<int64_t> secondsC = ColumnOf<int64_t>(seconds, "seconds", n);
     const Column<int32_t> nanosecondsC = ColumnOf<int32_t>(nanoseconds, "nanoseconds", n);
@@ -405,23 +421,13 @@ TimeResults TimeInputs(const py::array& seconds, const py::array& nanoseconds) {
     double* utOut = ut.mutable_data();
     int32_t *yearOut = year.mutable_data(), *monthOut = month.mutable_data(),
             *dayOut = day.mutable_data();
-    Failure failure;
-    InPiecesWithoutGil(
-        n, kPointsPerThreadBetweenSignalChecks, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                orvane_time time;
-                orvane_error err;
-                const int code = orvane_time_inputs(secondsC[i], nanosecondsC[i], &time, &err);
-                if (code != ORVANE_OK) {
-                    failure = std::make_tuple(code, std::string(err.message), i);
-                    return false;
-                }
-                utOut[i] = time.ut_h;
-                yearOut[i] = time.year;
-                monthOut[i] = time.month;
-                dayOut[i] = time.day;
-            }
-            return true;
+    const Failure failure =
+        ManyInPieces(n, threads, [&](std::size_t begin, std::size_t end, orvane_error* err) {
+            return orvane_time_inputs_many(end - begin, secondsC.At(begin), secondsC.stride,
+                                           nanosecondsC.At(begin), nanosecondsC.stride,
+                                           yearOut + begin, sizeof(int32_t), monthOut + begin,
+                                           sizeof(int32_t), dayOut + begin, sizeof(int32_t),
+                                           utOut + begin, sizeof(double), nullptr, 0, threads, err);
         });
     return {ut, year, month, day, failure};
 }
@@ -430,14 +436,8 @@ std::tuple<std::shared_ptr<F107TableHandle>, Failure> F107Load(
     const std::vector<std::string>& paths) {
     std::vector<const char*> names;
     for (const std::string& path : paths) names.push_back(path.c_str());
-    orvane_error err;
-    orvane_f107_table* table = nullptr;
-    {
-        py::gil_scoped_release release;
-        table = orvane_f107_load_list(names.data(), names.size(), &err);
-    }
-    if (table == nullptr) return {nullptr, FailureOf(err.code, err)};
-    return {std::make_shared<F107TableHandle>(table), std::nullopt};
+    return Loaded<F107TableHandle>(
+        [&](orvane_error* err) { return orvane_f107_load_list(names.data(), names.size(), err); });
 }
 
 std::tuple<int, int, int, int, int, int> F107Range(const F107TableHandle& table) {
@@ -446,10 +446,10 @@ std::tuple<int, int, int, int, int, int> F107Range(const F107TableHandle& table)
     return {y0, m0, d0, y1, m1, d1};
 }
 
-// F10.7 of each date, with the type and mean kind of each value (orvane_f107_lookup).
+// F10.7 of each date, with the type and mean kind of each value (orvane_f107_lookup_many).
 std::tuple<py::array_t<double>, py::array_t<int32_t>, py::array_t<int32_t>, Failure> F107Values(
     const F107TableHandle& table, const py::array& year, const py::array& month,
-    const py::array& day, int kind, int flags) {
+    const py::array& day, int kind, int flags, unsigned threads) {
     const std::size_t n = static_cast<std::size_t>(year.shape(0));
     const Column<int32_t> yearC = ColumnOf<int32_t>(year, "year", n),
                           monthC = ColumnOf<int32_t>(month, "month", n),
@@ -459,23 +459,13 @@ std::tuple<py::array_t<double>, py::array_t<int32_t>, py::array_t<int32_t>, Fail
     double* out = f107.mutable_data();
     int32_t* typeOut = type.mutable_data();
     int32_t* meanOut = mean.mutable_data();
-    Failure failure;
-    InPiecesWithoutGil(
-        n, kPointsPerThreadBetweenSignalChecks, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                orvane_error err;
-                orvane_f107_value value;
-                const int code = orvane_f107_lookup(table.Get(), yearC[i], monthC[i], dayC[i], kind,
-                                                    flags, &value, &err);
-                if (code != ORVANE_OK) {
-                    failure = std::make_tuple(code, std::string(err.message), i);
-                    return false;
-                }
-                out[i] = value.f107;
-                typeOut[i] = value.type;
-                meanOut[i] = value.mean;
-            }
-            return true;
+    const Failure failure =
+        ManyInPieces(n, threads, [&](std::size_t begin, std::size_t end, orvane_error* err) {
+            return orvane_f107_lookup_many(table.Get(), end - begin, yearC.At(begin), yearC.stride,
+                                           monthC.At(begin), monthC.stride, dayC.At(begin),
+                                           dayC.stride, kind, flags, out + begin, sizeof(double),
+                                           typeOut + begin, sizeof(int32_t), meanOut + begin,
+                                           sizeof(int32_t), nullptr, 0, threads, err);
         });
     return {f107, type, mean, failure};
 }
@@ -522,14 +512,8 @@ std::tuple<std::shared_ptr<EffectiveHandle>, std::optional<FitFigures>, Failure>
 }
 
 std::tuple<std::shared_ptr<EffectiveHandle>, Failure> EffectiveLoad(const std::string& path) {
-    orvane_error err;
-    orvane_effective_values* values = nullptr;
-    {
-        py::gil_scoped_release release;
-        values = orvane_effective_values_load(path.c_str(), &err);
-    }
-    if (values == nullptr) return {nullptr, FailureOf(err.code, err)};
-    return {std::make_shared<EffectiveHandle>(values), std::nullopt};
+    return Loaded<EffectiveHandle>(
+        [&](orvane_error* err) { return orvane_effective_values_load(path.c_str(), err); });
 }
 
 Failure EffectiveSave(const EffectiveHandle& values, const std::string& path) {

@@ -17,10 +17,11 @@
  * neighbouring float. Inputs that are floats (or any double that is exact in the text, such as
  * 45, 13.75 or 125.3f) give the tool's result to the last bit.
  *
- * Threads: the array function spreads its points over the library's one pool of worker threads,
- * which is started on first use and lives until the process ends (the library is therefore never
- * unloaded). While one call uses the pool, a call from another thread computes on its own thread
- * alone; the results are the same either way.
+ * Threads: the array functions (the _many ones and orvane_effective_values_f107) spread their
+ * points over the library's one pool of worker threads, which is started on first use and lives
+ * until the process ends (the library is therefore never unloaded). While one call uses the
+ * pool, a call from another thread computes on its own thread alone; the results are the same
+ * either way.
  */
 #ifndef ORVANE_ORVANE_H
 #define ORVANE_ORVANE_H
@@ -168,6 +169,24 @@ ORVANE_API int orvane_time_inputs(int64_t unix_seconds, int32_t nanoseconds, orv
 ORVANE_API int orvane_parse_time(const char* text, int64_t* unix_seconds, int32_t* nanoseconds,
                                  orvane_error* err);
 
+/* The array forms of the two, for `count` moments or texts on up to `threads` threads (0: one
+ * per core), the arrays read and written with strides in bytes as for orvane_vtec_many. An
+ * element that fails gets -1 in its integer outputs (INT64_MIN in unix_seconds) and NaN in
+ * ut_h, and its code in `status` when that is not NULL; the return value is the code of the
+ * lowest failed element, whose index and message are in *err. `texts` is an array of `count`
+ * pointers to terminated texts; a NULL one fails as its element (ORVANE_ERROR_ARGUMENT). */
+ORVANE_API int orvane_time_inputs_many(size_t count, const int64_t* unix_seconds,
+                                       ptrdiff_t seconds_stride, const int32_t* nanoseconds,
+                                       ptrdiff_t nanoseconds_stride, int* year,
+                                       ptrdiff_t year_stride, int* month, ptrdiff_t month_stride,
+                                       int* day, ptrdiff_t day_stride, double* ut_h,
+                                       ptrdiff_t ut_stride, int* status, ptrdiff_t status_stride,
+                                       unsigned threads, orvane_error* err);
+ORVANE_API int orvane_parse_time_many(size_t count, const char* const* texts, int64_t* unix_seconds,
+                                      ptrdiff_t seconds_stride, int32_t* nanoseconds,
+                                      ptrdiff_t nanoseconds_stride, int* status,
+                                      ptrdiff_t status_stride, unsigned threads, orvane_error* err);
+
 /* ------------------------------------------------------------------------------------------ */
 /* Slant TEC along a line of sight, the geometry of `orvane slant` */
 
@@ -210,6 +229,57 @@ ORVANE_API int orvane_slant_to_satellite(const orvane_coefficients* coefficients
                                          double ut_h, int month, int day, double f107, double* stec,
                                          double* vtec, double* pierce_lat_deg,
                                          double* pierce_lon_deg, orvane_error* err);
+
+/* The array forms of orvane_slant and orvane_slant_to_satellite: `count` lines of sight on up to
+ * `threads` threads (0: one per core), every array read and written as base + i * stride bytes,
+ * as for orvane_vtec_many. The receivers and moments: */
+typedef struct orvane_sight_arrays {
+    const double* lat_deg;
+    ptrdiff_t lat_stride;
+    const double* lon_deg;
+    ptrdiff_t lon_stride;
+    const double* height_m;
+    ptrdiff_t height_stride;
+    const double* ut_h;
+    ptrdiff_t ut_stride;
+    const int* month;
+    ptrdiff_t month_stride;
+    const int* day;
+    ptrdiff_t day_stride;
+    const double* f107;
+    ptrdiff_t f107_stride;
+} orvane_sight_arrays;
+
+/* The results: stec is needed, the others may be NULL. A line that fails gets NaN in each and
+ * its code in `status`. */
+typedef struct orvane_slant_arrays {
+    double* stec;
+    ptrdiff_t stec_stride;
+    double* vtec;
+    ptrdiff_t vtec_stride;
+    double* pierce_lat_deg;
+    ptrdiff_t pierce_lat_stride;
+    double* pierce_lon_deg;
+    ptrdiff_t pierce_lon_stride;
+    int* status;
+    ptrdiff_t status_stride;
+} orvane_slant_arrays;
+
+/* Each line's values are those of the one-line function to the last bit, whatever the thread
+ * count. The return value is the code of the lowest failed line, whose index and message are in
+ * *err. The shell is shared: one no call accepts fails the whole call before any line (index
+ * 0, nothing written). */
+ORVANE_API int orvane_slant_many(const orvane_coefficients* coefficients, size_t count,
+                                 const orvane_sight_arrays* sights, const double* azimuth_deg,
+                                 ptrdiff_t azimuth_stride, const double* elevation_deg,
+                                 ptrdiff_t elevation_stride, const orvane_shell* shell,
+                                 const orvane_slant_arrays* results, unsigned threads,
+                                 orvane_error* err);
+ORVANE_API int orvane_slant_to_satellite_many(
+    const orvane_coefficients* coefficients, size_t count, const orvane_sight_arrays* sights,
+    const double* sat_x_m, ptrdiff_t sat_x_stride, const double* sat_y_m, ptrdiff_t sat_y_stride,
+    const double* sat_z_m, ptrdiff_t sat_z_stride, const orvane_shell* shell,
+    const orvane_slant_arrays* results, unsigned threads, orvane_error* err);
 
 /* The first-order group delay of a GNSS signal, as `--delay` gives it. */
 
@@ -301,6 +371,19 @@ typedef struct orvane_f107_value {
  * is. */
 ORVANE_API int orvane_f107_lookup(const orvane_f107_table* table, int year, int month, int day,
                                   int kind, int flags, orvane_f107_value* value, orvane_error* err);
+
+/* orvane_f107_lookup for `count` dates on up to `threads` threads (0: one per core), the arrays
+ * read and written with strides in bytes as for orvane_vtec_many; `type`, `mean` and `status`
+ * may be NULL. A date that fails gets NaN in f107 and -1 in type and mean, and its code in
+ * `status`; the return value is the code of the lowest failed date, whose index and message are
+ * in *err. */
+ORVANE_API int orvane_f107_lookup_many(const orvane_f107_table* table, size_t count,
+                                       const int* year, ptrdiff_t year_stride, const int* month,
+                                       ptrdiff_t month_stride, const int* day, ptrdiff_t day_stride,
+                                       int kind, int flags, double* f107, ptrdiff_t f107_stride,
+                                       int* type, ptrdiff_t type_stride, int* mean,
+                                       ptrdiff_t mean_stride, int* status, ptrdiff_t status_stride,
+                                       unsigned threads, orvane_error* err);
 
 /* The word the tool writes for what a value is (the batch's f107_kind column): "81day",
  * "81day-trailing", "81day-given", "81day-forecast", "daily", "daily-interpolated",

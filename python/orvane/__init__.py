@@ -170,6 +170,21 @@ def _require_flag(name, value):
         raise TypeError(f"{name} must be True or False, not {value!r}")
 
 
+def _require_threads(threads):
+    if not isinstance(threads, (int, np.integer)) or not 0 <= threads <= 2**32 - 1:
+        raise ValueError(f"threads must be a whole number 0 or more, not {threads!r}")
+
+
+class _F107Choice(collections.namedtuple("_F107Choice", "kind table forecast persist threads")):
+    """How F10.7 is found where it is not a number: the f107_kind, f107_table, f107_forecast and
+    f107_persist options of vtec and slant, and the threads of the lookups."""
+
+    __slots__ = ()
+
+    def __new__(cls, kind="81day", table=None, forecast=False, persist=False, threads=0):
+        return super().__new__(cls, kind, table, forecast, persist, threads)
+
+
 def _as_model_takes(values):
     """Inputs rounded to 32-bit floats as the model takes them, held in float64."""
     return np.asarray(values, dtype=np.float64).astype(np.float32).astype(np.float64)
@@ -258,14 +273,14 @@ def _shaped(values, shape):
     return values.reshape(shape) if shape else values[0]
 
 
-def _time_fields(times):
+def _time_fields(times, threads=0):
     """UT, month, day and year of times of any kind the package takes (UTC), as arrays of their
-    shape."""
+    shape, converted on ``threads`` threads (0: one per core)."""
     try:
-        seconds, nanoseconds, shape = _times.posix_times(times)
+        seconds, nanoseconds, shape = _times.posix_times(times, threads)
     except _times.TimeError as error:
         raise InputError(str(error), error.index) from None
-    ut, year, month, day, failure = _orvane.time_inputs(seconds, nanoseconds)
+    ut, year, month, day, failure = _orvane.time_inputs(seconds, nanoseconds, int(threads))
     _raise(failure, shape)
     return tuple(values.reshape(shape) for values in (ut, month, day, year))
 
@@ -368,7 +383,7 @@ class F107Table:
         _, month, day, year = _time_fields(dates)
         return self._values(year, month, day, kind, forecast)
 
-    def _values(self, year, month, day, kind, forecast=False):
+    def _values(self, year, month, day, kind, forecast=False, threads=0):
         if kind not in _F107_KINDS:
             raise ValueError(f"kind must be '81day' or 'daily', not {kind!r}")
         if not isinstance(forecast, (bool, np.bool_)):
@@ -376,18 +391,15 @@ class F107Table:
         (year, month, day), shape = _flat([year, month, day])
         flags = _orvane.F107_WITH_FORECAST if forecast else 0
         values, types, means, failure = _orvane.f107_values(
-            self._handle, year, month, day, _F107_KINDS[kind], flags
+            self._handle, year, month, day, _F107_KINDS[kind], flags, int(threads)
         )
         if failure is not None and failure[0] == _orvane.ERROR_OUTSIDE_TABLE:
             failure = (failure[0], "f107 is needed: " + failure[1], failure[2])
         _raise(failure, shape)
-        names = {
-            (t, m): _orvane.f107_value_name(_F107_KINDS[kind], t, m)
-            for t, m in set(zip(types.tolist(), means.tolist()))
-        }
-        kinds = np.array(
-            [names[(t, m)] for t, m in zip(types.tolist(), means.tolist())], dtype=object
-        )
+        # The few distinct (type, mean) pairs named once, then spread to the dates.
+        pairs, each = np.unique(types.astype(np.int64) * 4 + means, return_inverse=True)
+        names = [_orvane.f107_value_name(_F107_KINDS[kind], p // 4, p % 4) for p in pairs.tolist()]
+        kinds = np.array(names, dtype=object)[each.reshape(-1)]
         return _shaped(values, shape), _shaped(kinds, shape)
 
     def __repr__(self):
@@ -585,8 +597,7 @@ class Coefficients:
         value (tec_sigma; the smaller floor for effective values). ``return_f107=True`` adds the
         F10.7 used at each point (as the model takes it, a 32-bit float) as the last item:
         (tec, f107) or (tec, sigma, f107)."""
-        if not isinstance(threads, (int, np.integer)) or not 0 <= threads <= 2**32 - 1:
-            raise ValueError(f"threads must be a whole number 0 or more, not {threads!r}")
+        _require_threads(threads)
         _require_flag("sigma", sigma)
         _require_flag("return_f107", return_f107)
         if (
@@ -599,21 +610,11 @@ class Coefficients:
             tec, failure = _orvane.vtec_point(self._handle, lat, lon, ut, month, day, f107)
             _raise(failure)
             return np.float64(tec)
-        ut, month, day, year = self._times(ut, month, day, time)
+        ut, month, day, year = self._times(ut, month, day, time, threads)
         effective = _effective_values(f107)
-        f107 = self._f107(
-            f107 if effective is None else effective,
-            year,
-            month,
-            day,
-            f107_kind,
-            f107_table,
-            f107_forecast,
-            lat,
-            lon,
-            ut,
-            f107_persist,
-        )
+        choice = _F107Choice(f107_kind, f107_table, f107_forecast, f107_persist, threads)
+        source = f107 if effective is None else effective
+        f107 = self._f107(source, (year, month, day), choice, (lat, lon, ut))
         arrays = [
             _floats("lat", lat),
             _floats("lon", lon),
@@ -728,6 +729,7 @@ class Coefficients:
         sigma=False,
         return_f107=False,
         pierce=False,
+        threads=0,
     ):
         """Slant TEC in TECU along the line of sight from a receiver at lat, lon (degrees) and
         ``height`` (metres) in the direction azimuth, elevation (degrees), as `orvane slant`
@@ -744,9 +746,10 @@ class Coefficients:
         Further results on request, in this order after stec: ``sigma=True`` M times the
         one-sigma uncertainty of the vertical TEC at the pierce point; ``return_f107=True`` the
         F10.7 used; ``pierce=True`` a PiercePoint (lat, lon, vtec: the pierce point in degrees
-        and the vertical TEC there)."""
+        and the vertical TEC there). ``threads`` as for vtec."""
         for name, flag in (("sigma", sigma), ("return_f107", return_f107), ("pierce", pierce)):
             _require_flag(name, flag)
+        _require_threads(threads)
         if mapping not in _MAPPINGS:
             raise ValueError(f"mapping must be 'slm' or 'mslm', not {mapping!r}")
         if shell_height is not None and not _are_numbers((shell_height,)):
@@ -755,23 +758,13 @@ class Coefficients:
         if shell_height is not None and not shell > 0:
             raise InputError(f"shell_height: {shell_height} km is not above the ground")
         direction = _line_of_sight(azimuth, elevation, satellite)
-        ut, month, day, year = self._times(ut, month, day, time)
+        ut, month, day, year = self._times(ut, month, day, time, threads)
         effective = _effective_values(f107)
+        choice = _F107Choice(f107_kind, f107_table, f107_forecast, f107_persist, threads)
         place_dependent = effective is not None and effective.form == "latitude"
         if not place_dependent:
-            f107 = self._f107(
-                f107 if effective is None else effective,
-                year,
-                month,
-                day,
-                f107_kind,
-                f107_table,
-                f107_forecast,
-                lat,
-                lon,
-                ut,
-                f107_persist,
-            )
+            source = f107 if effective is None else effective
+            f107 = self._f107(source, (year, month, day), choice, (lat, lon, ut))
 
         def run(f107_values):
             arrays = [
@@ -786,9 +779,10 @@ class Coefficients:
             ]
             flat, shape = _flat(arrays)
             if satellite is None:
-                results = _orvane.slant(self._handle, *flat, _MAPPINGS[mapping], shell)
+                slant_of_each = _orvane.slant
             else:
-                results = _orvane.slant_to_satellite(self._handle, *flat, _MAPPINGS[mapping], shell)
+                slant_of_each = _orvane.slant_to_satellite
+            results = slant_of_each(self._handle, *flat, _MAPPINGS[mapping], shell, int(threads))
             _raise(results[-1], shape)
             return results, flat, shape
 
@@ -797,15 +791,8 @@ class Coefficients:
             if year is None:
                 raise TypeError("effective values hold for dates and times: give time")
             (_, _, pierce_lat, pierce_lon, _), _, shape = run(100.0)
-            f107 = effective._at(
-                _shaped(pierce_lat, shape),
-                _shaped(pierce_lon, shape),
-                year,
-                month,
-                day,
-                ut,
-                f107_persist,
-            )
+            pierce_place = (_shaped(pierce_lat, shape), _shaped(pierce_lon, shape), ut)
+            f107 = self._f107(effective, (year, month, day), choice, pierce_place)
         (stec, vtec, pierce_lat, pierce_lon, _), flat, shape = run(f107)
         f107_used = _as_model_takes(flat[-1])
         results = [_shaped(stec, shape)]
@@ -855,12 +842,12 @@ class Coefficients:
             raise ValueError(f"form must be one of {', '.join(_EFFECTIVE_FORMS)}, not {form!r}")
         if basis not in _BASES:
             raise ValueError(f"basis must be 'modip' or 'sin-lat', not {basis!r}")
-        if not isinstance(threads, (int, np.integer)) or not 0 <= threads <= 2**32 - 1:
-            raise ValueError(f"threads must be a whole number 0 or more, not {threads!r}")
-        ut, month, day, year = _time_fields(time)
+        _require_threads(threads)
+        ut, month, day, year = _time_fields(time, threads)
         if _effective_values(f107) is not None:
             raise TypeError("f107 is the F10.7 before the fit: a number, or None for the table's")
-        f107 = self._f107(f107, year, month, day, f107_kind, f107_table, f107_forecast)
+        choice = _F107Choice(f107_kind, f107_table, f107_forecast, threads=threads)
+        f107 = self._f107(f107, (year, month, day), choice)
         arrays = [
             _integers("year", year),
             _integers("month", month),
@@ -888,29 +875,20 @@ class Coefficients:
         return _maps.vtec_map(self, time, lat, lon, **options)
 
     @staticmethod
-    def _times(ut, month, day, time):
+    def _times(ut, month, day, time, threads):
         if time is not None:
             if ut is not None or month is not None or day is not None:
                 raise TypeError("time gives the date and UT: leave out ut, month and day")
-            return _time_fields(time)
+            return _time_fields(time, threads)
         if ut is None or month is None or day is None:
             raise TypeError("the time is missing: give time, or ut, month and day")
         return ut, month, day, None
 
-    def _f107(
-        self,
-        f107,
-        year,
-        month,
-        day,
-        kind,
-        table,
-        forecast,
-        lat=None,
-        lon=None,
-        ut=None,
-        persist=False,
-    ):
+    def _f107(self, f107, dates, choice, place=(None, None, None)):
+        """The F10.7 of each point: ``f107`` itself when it is a number or an array, else that
+        of the effective values at ``place`` (lat, lon, ut) and ``dates`` (year, month, day), else
+        the table's of the dates, as ``choice`` (an _F107Choice) says."""
+        year, month, day = dates
         effective = _effective_values(f107)
         if effective is not None:
             if year is None:
@@ -918,7 +896,8 @@ class Coefficients:
                     "effective values hold for dates and times, which month and day do not give "
                     "(time does)"
                 )
-            return effective._at(lat, lon, year, month, day, ut, persist)
+            lat, lon, ut = place
+            return effective._at(lat, lon, year, month, day, ut, choice.persist, choice.threads)
         if f107 is not None:
             return f107
         if year is None:
@@ -926,7 +905,8 @@ class Coefficients:
                 "f107 is needed: F10.7 is looked up in the F10.7 table by the date, which month "
                 "and day do not give (time does)"
             )
-        return self._f107_table(table)._values(year, month, day, kind, forecast)[0]
+        table = self._f107_table(choice.table)
+        return table._values(year, month, day, choice.kind, choice.forecast, choice.threads)[0]
 
     def _f107_table(self, table):
         """The tables of ``table`` (an F107Table or a path); by default, as the tool takes them,

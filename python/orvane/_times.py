@@ -106,8 +106,9 @@ def _from_datetime64(array):
     return seconds, nanoseconds
 
 
-def _from_texts(texts, shape):
-    """ISO 8601 texts (flat), read by the C library as the tool reads --time."""
+def _from_texts(texts, shape, threads=0):
+    """ISO 8601 texts (flat), read by the C library as the tool reads --time, on ``threads``
+    threads (0: one per core)."""
     texts = [t.decode("utf-8", "replace") if isinstance(t, bytes) else t for t in texts]
     for i, text in enumerate(texts):
         # The C library's text ends at a NUL, which would leave the rest unread.
@@ -115,7 +116,7 @@ def _from_texts(texts, shape):
             raise TimeError(
                 f"time: {text!r} is not an ISO 8601 time (it holds a NUL)", _index(i, shape)
             )
-    seconds, nanoseconds, failure = _orvane.parse_times(texts)
+    seconds, nanoseconds, failure = _orvane.parse_times(texts, int(threads))
     if failure is not None:
         raise TimeError(failure[1], _index(failure[2], shape))
     return seconds, nanoseconds
@@ -205,15 +206,15 @@ def time_array(times):
     return np.asarray(times)
 
 
-def posix_times(times):
+def posix_times(times, threads=0):
     """The seconds since 1970 (int64) and the nanoseconds after them (int32) of times of any of
-    the kinds above, flat, and the times' shape. TypeError for what is no time; TimeError for a
+    the kinds above, flat, and the times' shape; texts are read on ``threads`` threads. TypeError for what is no time; TimeError for a
     time that is not one or lies outside the years 0001 to 9999."""
     array = time_array(times)
     if array.dtype.kind == "M":
         return (*_from_datetime64(array), array.shape)
     if array.dtype.kind in "US":
-        return (*_from_texts(array.reshape(-1).tolist(), array.shape), array.shape)
+        return (*_from_texts(array.reshape(-1).tolist(), array.shape, threads), array.shape)
     if array.dtype.kind == "O":
         return (*_from_objects(array, array.shape), array.shape)
     raise TypeError(f"time must be {_KINDS}, not {array.dtype} values")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -100,6 +101,17 @@ TEST(NumberFormat, ExtendedFixedTextIsPrintfsFixedFormat) {
     for (int i = 0; i < 2000; ++i) fractions.push_back(fraction(random));
     for (const long double value : fractions)
         ASSERT_EQ(FixedText(value, 6), Printf("%.6Lf", value)) << Printf("%La", value);
+}
+
+TEST(NumberFormat, ZeroPaddedTextIsPrintfsZeroPaddedInteger) {
+    const long long values[] = {0,   1,   7,    9,       10,      59,        99,
+                                100, 999, 1000, 9999,    10000,   -1,        -7,
+                                -10, -99, -100, INT_MAX, INT_MIN, LLONG_MAX, LLONG_MIN};
+    for (const int digits : {1, 2, 3, 4})
+        for (const long long value : values)
+            ASSERT_EQ(ZeroPaddedText(value, digits),
+                      Printf(("%0" + std::to_string(digits) + "lld").c_str(), value))
+                << digits << " digits of " << value;
 }
 
 }  // namespace

@@ -237,6 +237,48 @@ def test_results_do_not_depend_on_threads(coefficients):
         coefficients.vtec(45, 50, 13.75, 3, 4, 125.3, threads=-1)
 
 
+def test_slant_times_and_f107_do_not_depend_on_threads(coefficients):
+    rng = np.random.default_rng(8)
+    count = 30000  # 59 jobs of lines, 8 of times and dates
+    lat, lon = rng.uniform(-80, 80, count), rng.uniform(-180, 180, count)
+    azimuth, elevation = rng.uniform(0, 360, count), rng.uniform(1, 90, count)
+    times = np.datetime64("1960-01-01T00:00", "s") + rng.integers(0, 2 * 10**9, count)
+    texts = [f"{t}Z" for t in times]
+
+    def slant(threads):
+        stec, pierce = coefficients.slant(
+            lat, lon, azimuth, elevation, time=texts, f107=100.0, pierce=True, threads=threads
+        )
+        return np.stack([stec, *pierce])
+
+    def vtec(threads):  # F10.7 of the times' dates from the table
+        return np.stack(coefficients.vtec(lat, lon, time=times, return_f107=True, threads=threads))
+
+    for call in (slant, vtec):
+        one = call(1)
+        assert np.array_equal(call(0), one)
+        assert np.array_equal(call(5), one)
+
+
+def test_array_calls_name_the_failing_element_beyond_the_first_piece(coefficients):
+    count = 70_000  # more than one piece between two looks at Python's signals on one thread
+    elevation = np.full(count, 30.0)
+    elevation[[66_000, 69_000]] = 95
+    with pytest.raises(orvane.InputError, match="elevation") as raised:
+        coefficients.slant(45, 50, 120, elevation, 13.75, 3, 4, 125.3, threads=1)
+    assert raised.value.index == (66_000,)
+    dates = np.full(count, np.datetime64("2017-01-01"))
+    dates[[66_000, 69_000]] = np.datetime64("2040-01-01")
+    with pytest.raises(orvane.InputError, match="2040-01-01") as raised:
+        orvane.F107Table().f107(dates)
+    assert raised.value.index == (66_000,)
+    texts = ["2017-01-01T00:00Z"] * count
+    texts[66_000] = texts[69_000] = "2017-02-30T00:00Z"
+    with pytest.raises(orvane.InputError, match="2017-02-30") as raised:
+        orvane.time_inputs(texts)
+    assert raised.value.index == (66_000,)
+
+
 TIMES = [
     "2017-01-01T12:00",
     "2017-01-01T13:45:30.25",
@@ -575,7 +617,9 @@ c = orvane.Coefficients()
 count = int(sys.argv[1])
 points = {
     "vtec": lambda: c.vtec(np.broadcast_to(45.0, (count,)), 50, 13.75, 3, 4, 125.3, threads=1),
-    "slant": lambda: c.slant(np.broadcast_to(45.0, (count,)), 50, 120, 20, 13.75, 3, 4, 125.3),
+    "slant": lambda: c.slant(
+        np.broadcast_to(45.0, (count,)), 50, 120, 20, 13.75, 3, 4, 125.3, threads=1
+    ),
     "grid": lambda: c.vtec_grid(
         np.linspace(-80, 80, count // 3600), np.linspace(-180, 180, 3600), 13.75, 3, 4, 125.3,
         threads=1,
