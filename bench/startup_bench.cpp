@@ -30,8 +30,9 @@ void RunProcesses(benchmark::State& state, const std::vector<std::string>& comma
 
 // One value, with every input given, as a script asks for it.
 std::vector<std::string> PointCommand(const char* binary) {
-    return {binary,    "point", "--lat",  "45",     "--lon",         "50",
-            "--ut",    "13.75", "--month", "3",     "--day",         "4",
+    return {binary,    "point", "--lat",          "45",
+            "--lon",   "50",    "--ut",           "13.75",
+            "--month", "3",     "--day",          "4",
             "--f107",  "125.3", "--coefficients", ORVANE_BENCH_DATA_DIR "/aio.bin"};
 }
 
@@ -56,9 +57,12 @@ void BM_OrvanePointSharedRuntime(benchmark::State& state) {
 BENCHMARK(BM_OrvanePointSharedRuntime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OrvaneSlant(benchmark::State& state) {
-    RunProcesses(state, {ORVANE_BINARY, "slant", "--lat", "45", "--lon", "50", "--azimuth", "120",
-                         "--elevation", "20", "--ut", "13.75", "--month", "3", "--day", "4",
-                         "--f107", "125.3", "--coefficients", ORVANE_BENCH_DATA_DIR "/aio.bin"});
+    RunProcesses(state,
+                 {ORVANE_BINARY, "slant", "--lat",          "45",
+                  "--lon",       "50",    "--azimuth",      "120",
+                  "--elevation", "20",    "--ut",           "13.75",
+                  "--month",     "3",     "--day",          "4",
+                  "--f107",      "125.3", "--coefficients", ORVANE_BENCH_DATA_DIR "/aio.bin"});
 }
 BENCHMARK(BM_OrvaneSlant)->Unit(benchmark::kMillisecond)->UseRealTime();
 
