@@ -25,8 +25,8 @@ build=build/release
 repetitions=${ORVANE_BENCH_REPETITIONS:-5}
 filter=${ORVANE_BENCH_FILTER:-.}
 every_program=$(
-    cd "$build/bench" && ls ./*_bench | xargs -n1 basename
-    cd ../../../bench && ls ./*.sh ./python_*_bench.py | xargs -n1 basename | sed 's/\.[a-z]*$//'
+    (cd "$build/bench" && ls ./*_bench | xargs -n1 basename)
+    (cd bench && ls ./*.sh ./python_*_bench.py | xargs -n1 basename | sed 's/\.[a-z]*$//')
 )
 programs=${ORVANE_BENCH_PROGRAMS:-$every_program}
 # The interpreter the module was built for (the first python3 with NumPy).
@@ -72,20 +72,31 @@ startup_summary() {
         }' "$1"
 }
 
-echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
-for program in $programs; do
-    echo "== $program"
-    if [ -x "$build/bench/$program" ] && [[ "$program" == *_bench ]] &&
-        [ ! -f "bench/$program.py" ]; then
-        run_google_benchmark "$program" | tee "$work/$program.out"
-    elif [ -f "bench/$program.sh" ]; then
-        bash "bench/$program.sh" "$build"
-    elif [ -f "bench/$program.py" ]; then
-        run_python_benchmark "$program"
-    else
+# What a name is: a Google Benchmark program, a whole-process script or a Python script.
+kind_of() {
+    if [ -f "bench/$1.py" ]; then
+        echo python
+    elif [ -f "bench/$1.sh" ]; then
+        echo script
+    elif [[ "$1" == *_bench ]] && [ -x "$build/bench/$1" ]; then
+        echo google
+    fi
+}
+
+for program in $programs; do  # every name is known before anything runs
+    if [ -z "$(kind_of "$program")" ]; then
         echo "bench: no benchmark program, script or Python script is named '$program'" >&2
         exit 2
     fi
+done
+echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+for program in $programs; do
+    echo "== $program"
+    case $(kind_of "$program") in
+        google) run_google_benchmark "$program" | tee "$work/$program.out" ;;
+        script) bash "bench/$program.sh" "$build" ;;
+        python) run_python_benchmark "$program" ;;
+    esac
 done
 echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 if [ -f "$work/startup_bench.out" ]; then
