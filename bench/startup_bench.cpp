@@ -15,17 +15,24 @@
 
 namespace {
 
+// Besides the wall time: child_cpu_us, the child's own CPU time a run (user and system), which a
+// loaded machine inflates far less than the wall time; and the peak RSS, which on Linux counts
+// the spawning benchmark's own pages too, so it shows differences, not sizes.
 void RunProcesses(benchmark::State& state, const std::vector<std::string>& command) {
     long peakKiB = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
-        const long rss = orvane::bench::RunToEnd(command);
-        if (rss < 0) {
+        const orvane::bench::ChildUsage usage = orvane::bench::RunToEndWithUsage(command);
+        if (usage.peakKiB < 0) {
             state.SkipWithError(("'" + command[0] + "' did not run to a clean end").c_str());
             return;
         }
-        peakKiB = std::max(peakKiB, rss);
+        peakKiB = std::max(peakKiB, usage.peakKiB);
+        cpuSeconds += usage.cpuSeconds;
     }
     state.counters["peak_rss_KiB"] = static_cast<double>(peakKiB);
+    state.counters["child_cpu_us"] =
+        benchmark::Counter(1e6 * cpuSeconds, benchmark::Counter::kAvgIterations);
 }
 
 // One value, with every input given, as a script asks for it.

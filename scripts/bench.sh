@@ -48,25 +48,34 @@ run_python_benchmark() {
     PYTHONPATH="$build/python" "${python:-python3}" "bench/$1.py" "$build/cli/orvane"
 }
 
-# The start-up ratios from startup_bench's medians: each process against the C program.
+# The start-up ratios from startup_bench's medians: each process against the C program, in wall
+# time and in the child's own CPU time (child_cpu_us).
 startup_summary() {
     awk '
+        function number(text) {  # Google Benchmark writes 2.39132k for 2391.32
+            if (text ~ /k$/) return substr(text, 1, length(text) - 1) * 1e3
+            if (text ~ /M$/) return substr(text, 1, length(text) - 1) * 1e6
+            if (text ~ /m$/) return substr(text, 1, length(text) - 1) * 1e-3
+            return text + 0
+        }
         $1 ~ /_median$/ {
             name = $1; sub(/\/.*/, "", name); sub(/_median$/, "", name)
             scale = $3 == "ns" ? 1e-6 : $3 == "us" ? 1e-3 : $3 == "s" ? 1e3 : 1
-            t[name] = $2 * scale
+            wall[name] = $2 * scale
+            for (i = 4; i <= NF; ++i)
+                if ($i ~ /^child_cpu_us=/) cpu[name] = number(substr($i, 14))
         }
         END {
-            if (!("BM_PrintLineC" in t)) exit
-            c = t["BM_PrintLineC"]
-            printf "startup: against a C program that prints a line (%.3f ms):", c
-            n = split("BM_OrvanePoint:orvane point BM_OrvaneSlant:orvane slant " \
-                      "BM_OrvanePointSharedRuntime:point-on-shared-runtime " \
-                      "BM_PrintLineCxx:C++-print-line", pairs, " ")
+            if (!("BM_PrintLineC" in wall)) exit
+            c = "BM_PrintLineC"
+            printf "startup: against a C program that prints a line (%.3f ms wall, %.3f ms CPU), wall / CPU:", wall[c], cpu[c] / 1e3
+            n = split("BM_OrvanePoint:orvane-point BM_OrvaneSlant:orvane-slant " \
+                      "BM_OrvanePointSharedRuntime:point-on-the-shared-C++-runtime " \
+                      "BM_PrintLineCxx:a-C++-print-line", pairs, " ")
             for (i = 1; i <= n; ++i) {
                 split(pairs[i], p, ":")
                 label = p[2]; gsub(/-/, " ", label)
-                if (p[1] in t) printf " %s %.2fx;", label, t[p[1]] / c
+                if (p[1] in wall) printf " %s %.2fx / %.2fx;", label, wall[p[1]] / wall[c], cpu[p[1]] / cpu[c]
             }
             printf "\n"
         }' "$1"
