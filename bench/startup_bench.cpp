@@ -4,7 +4,8 @@
 // waiting for its end, and the peak resident memory the kernel reports for it. Run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=N (scripts/bench.sh does)
 // so that all take turns under the same load; scripts/bench.sh prints their ratios to the C
-// program.
+// program. The more repetitions, the steadier the ratios: scripts/bench.sh's default of 5 gives a
+// first look, ORVANE_BENCH_REPETITIONS=60 figures to report.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,25 +44,38 @@ std::vector<std::string> PointCommand(const char* binary) {
             "--f107",  "125.3", "--coefficients", ORVANE_BENCH_DATA_DIR "/aio.bin"};
 }
 
+// Short repetitions (some 25 runs each), so that the interleaving takes turns often and a change
+// of the machine's load falls on every program alike.
+constexpr double kRepetitionSeconds = 0.05;
+
 void BM_PrintLineC(benchmark::State& state) {
     RunProcesses(state, {ORVANE_PRINT_LINE_C_BINARY});
 }
-BENCHMARK(BM_PrintLineC)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintLineC)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kRepetitionSeconds);
 
 void BM_PrintLineCxx(benchmark::State& state) {
     RunProcesses(state, {ORVANE_PRINT_LINE_BINARY});
 }
-BENCHMARK(BM_PrintLineCxx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintLineCxx)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kRepetitionSeconds);
 
 void BM_OrvanePoint(benchmark::State& state) {
     RunProcesses(state, PointCommand(ORVANE_BINARY));
 }
-BENCHMARK(BM_OrvanePoint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrvanePoint)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kRepetitionSeconds);
 
 void BM_OrvanePointSharedRuntime(benchmark::State& state) {
     RunProcesses(state, PointCommand(ORVANE_SHARED_RUNTIME_BINARY));
 }
-BENCHMARK(BM_OrvanePointSharedRuntime)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrvanePointSharedRuntime)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kRepetitionSeconds);
 
 void BM_OrvaneSlant(benchmark::State& state) {
     RunProcesses(state,
@@ -71,6 +85,9 @@ void BM_OrvaneSlant(benchmark::State& state) {
                   "--month",     "3",     "--day",          "4",
                   "--f107",      "125.3", "--coefficients", ORVANE_BENCH_DATA_DIR "/aio.bin"});
 }
-BENCHMARK(BM_OrvaneSlant)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrvaneSlant)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kRepetitionSeconds);
 
 }  // namespace
