@@ -1,5 +1,5 @@
-// The least a C++ program does: print one line. The start-up benchmark runs it beside
-// `orvane point` as the yardstick of a whole process.
+// The least a C++ program does: print one line with iostreams on the shared C++ runtime. The
+// start-up benchmark runs it beside the bare C program and `orvane`, as a second yardstick.
 #include <iostream>
 
 int main() {

@@ -1,4 +1,5 @@
 // `orvane batch`: TEC for every row of a CSV file, streamed.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 #include <optional>

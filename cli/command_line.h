@@ -1,7 +1,7 @@
 // The `orvane` command line: the subcommands, their parsing and how errors end the program.
 #pragma once
 
-#include <CLI/CLI.hpp>
+#include "cli/cli11_forward.h"
 
 namespace orvane::cli {
 

@@ -3,7 +3,7 @@
 // in RegisterCommands (command_line.cpp).
 #pragma once
 
-#include <CLI/CLI.hpp>
+#include "cli/cli11_forward.h"
 
 namespace orvane::cli {
 

@@ -1,5 +1,6 @@
 // `orvane compare`: the model against every node of the TEC maps of observed IONEX files, with the
 // statistics of model - observed per file and for all files together.
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <functional>
 #include <iostream>

@@ -2,6 +2,7 @@
 // the year (day by day) or over F10.7 (60 to 300), as CSV or as a PNG line plot; with a line of
 // sight (--elevation, --azimuth) the slant TEC beside the vertical one, and with --delay the
 // group delays.
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
 #include <iostream>

@@ -1,5 +1,6 @@
 #include "cli/ecef_positions.h"
 
+#include <CLI/CLI.hpp>
 #include <cfloat>
 #include <cmath>
 #include <vector>

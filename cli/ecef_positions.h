@@ -4,11 +4,12 @@
 // as such instead of giving a direction that looks plausible.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "cli/cli11_forward.h"
 
 namespace orvane::cli {
 

@@ -2,6 +2,7 @@
 // CSV files of vertical or slant TEC), in one of three forms, with the fit's statistics before
 // and after; --output writes the values to a file that the other commands take with
 // --effective-f107 FILE.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
 #include <memory>

@@ -1,6 +1,7 @@
 // `orvane f107`: the rows of the F10.7 tables for a date or a range of dates, so that a user can
 // see which values the other commands take and where they come from; with --import, the days of
 // a downloaded table joined into the user's table.
+#include <CLI/CLI.hpp>
 #include <memory>
 #include <optional>
 #include <string>

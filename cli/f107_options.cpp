@@ -1,5 +1,6 @@
 #include "cli/f107_options.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdlib>
 

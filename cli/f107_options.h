@@ -15,7 +15,6 @@
 // and then taken at the place where the model is evaluated.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -25,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/cli11_forward.h"
 #include "cli/time_options.h"
 #include "formats/calendar_date.h"
 #include "formats/effective_f107_values.h"

@@ -1,5 +1,7 @@
 #include "cli/horizon.h"
 
+#include <CLI/CLI.hpp>
+
 #include "cli/errors.h"
 #include "cli/number_options.h"
 #include "platform/number_format.h"

@@ -3,10 +3,10 @@
 // --skip-below-horizon, a row left out and counted.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 
+#include "cli/cli11_forward.h"
 #include "platform/exceptions.h"
 
 namespace orvane::cli {

@@ -1,5 +1,6 @@
 // `orvane ionex`: a day of global TEC maps from the model, as an IONEX 1.0 file; with --png-dir
 // also each map as a picture, all on one colour scale.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -1,6 +1,7 @@
 // `orvane map`: TEC over the globe at one date, UT and F10.7, as CSV (lat,lon,tec) or as a PNG
 // world map with land outlines; with --minus-ut or --minus-f107 the difference from a second
 // map, and with --pierce-points the pierce points of a receiver's track drawn on it.
+#include <CLI/CLI.hpp>
 #include <memory>
 #include <optional>
 #include <ostream>

@@ -1,5 +1,6 @@
 #include "cli/map_picture_options.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <cfloat>

@@ -2,10 +2,10 @@
 // range (--tec-min, --tec-max) and the land outlines (--no-coastlines), and the maps' titles.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 
+#include "cli/cli11_forward.h"
 #include "cli/f107_options.h"
 #include "cli/pictures.h"
 #include "formats/calendar_date.h"

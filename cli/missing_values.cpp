@@ -1,5 +1,6 @@
 #include "cli/missing_values.h"
 
+#include <CLI/CLI.hpp>
 #include <memory>
 #include <set>
 #include <string_view>

@@ -3,9 +3,10 @@
 // "--lat= --lon 50" sets --lat to "--lon" and then reports "--lon is required".
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
+
+#include "cli/cli11_forward.h"
 
 namespace orvane::cli {
 

@@ -1,11 +1,21 @@
 #include "cli/option_texts.h"
 
+#include <CLI/CLI.hpp>
+
 #include "cli/errors.h"
 #include "cli/number_options.h"
 #include "model/coefficient_file_lookup.h"
 #include "platform/number_text.h"
 
 namespace orvane::cli {
+
+bool PlaceOptionTexts::LatitudeGiven() const {
+    return latitudeOption && latitudeOption->count() > 0;
+}
+
+bool PlaceOptionTexts::LongitudeGiven() const {
+    return longitudeOption && longitudeOption->count() > 0;
+}
 
 // Each help gives the usual range and, after "accepted:", what the model takes without an error
 // (the window passes values outside its labels to the model too).

@@ -2,10 +2,11 @@
 // fields' number rules, so that every command reads numbers the same way.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "cli/cli11_forward.h"
 
 namespace orvane::cli {
 
@@ -14,8 +15,8 @@ struct PlaceOptionTexts {
     CLI::Option* latitudeOption = nullptr;  // set by AddPlaceOptions
     CLI::Option* longitudeOption = nullptr;
 
-    bool LatitudeGiven() const { return latitudeOption && latitudeOption->count() > 0; }
-    bool LongitudeGiven() const { return longitudeOption && longitudeOption->count() > 0; }
+    bool LatitudeGiven() const;
+    bool LongitudeGiven() const;
 };
 
 // --lat and --lon, both required unless `required` is false (a command that also takes the

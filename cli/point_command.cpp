@@ -1,4 +1,5 @@
 // `orvane point`: TEC at one set of inputs, written as the window's result field shows it.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 #include <optional>

@@ -2,10 +2,10 @@
 // and --mapping slm|mslm.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 
+#include "cli/cli11_forward.h"
 #include "model/line_of_sight.h"
 
 namespace orvane::cli {

@@ -1,5 +1,7 @@
 #include "cli/sight_columns.h"
 
+#include <CLI/CLI.hpp>
+
 #include "cli/errors.h"
 #include "formats/input_fields.h"
 #include "platform/number_text.h"

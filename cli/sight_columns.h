@@ -3,10 +3,10 @@
 // those the slant TEC was computed from (model/line_of_sight.h, model/slant_tec.h).
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
 
+#include "cli/cli11_forward.h"
 #include "model/line_of_sight.h"
 #include "model/slant_tec.h"
 

@@ -1,5 +1,6 @@
 #include "cli/sight_options.h"
 
+#include <CLI/CLI.hpp>
 #include <array>
 
 #include "cli/errors.h"

@@ -2,10 +2,10 @@
 // --elevation and --satellite X,Y,Z.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 
+#include "cli/cli11_forward.h"
 #include "cli/ecef_positions.h"
 #include "model/line_of_sight.h"
 

@@ -1,5 +1,6 @@
 // `orvane slant`: TEC along the line of sight from a receiver to a satellite, on the thin shell
 // model, and the group delay it causes.
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 #include <optional>

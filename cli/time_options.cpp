@@ -1,5 +1,7 @@
 #include "cli/time_options.h"
 
+#include <CLI/CLI.hpp>
+
 #include "cli/errors.h"
 #include "cli/number_options.h"
 #include "formats/input_fields.h"

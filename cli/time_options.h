@@ -3,11 +3,11 @@
 // window's fields do (UT rounded to a 32-bit float), and the date where the year is known.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "cli/cli11_forward.h"
 #include "formats/calendar_date.h"
 #include "formats/iso_time.h"
 #include "formats/model_time.h"

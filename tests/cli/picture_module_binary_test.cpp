@@ -75,6 +75,23 @@ TEST_F(LoadedLibraries, NoQtWithoutAPicture) {
     }
 }
 
+// Outside the sanitizer builds the tool carries its own C++ runtime (cli/CMakeLists.txt), so that
+// a run without a picture loads and relocates neither libstdc++ nor libgcc_s.
+TEST_F(LoadedLibraries, NoSharedCppRuntimeWithoutAPicture) {
+    if (!ORVANE_TOOL_OWN_CPP_RUNTIME) GTEST_SKIP() << "the sanitizer builds keep the shared one";
+    const std::vector<std::vector<std::string>> commands = {
+        {"point", "--lat", "45", "--lon", "50", "--ut", "12", "--month", "3", "--day", "4",
+         "--f107", "120"},
+        {"slant", "--lat", "45", "--lon", "50", "--azimuth", "120", "--elevation", "20", "--ut",
+         "12", "--month", "3", "--day", "4", "--f107", "120"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        const std::vector<std::string> files = Loaded(command);
+        EXPECT_FALSE(AnyContains(files, "libstdc++")) << command[0];
+        EXPECT_FALSE(AnyContains(files, "libgcc_s")) << command[0];
+    }
+}
+
 TEST_F(LoadedLibraries, QtComesWithThePictureModule) {
     const std::vector<std::string> files =
         Loaded({"curve", "--lat", "45", "--lon", "50", "--date", "2026-03-21", "--f107", "150",
