@@ -97,8 +97,13 @@ std::array<float, kGroup> TecPointEvaluator::SumGroupTerms(const LocatedInputs* 
                     const GridPosition& longitude = at[k].longitudePosition;
                     const float f107 = at[k].f107;
                     float sum = sums[k];
+                    // The terms' floats are read anew for each point: the compiler would hoist
+                    // them out of the loop over the points and spill them as 80-bit values,
+                    // which the x87 unit reloads far more slowly than it loads a float.
+                    const Term* terms = term;
+                    asm("" : "+r"(terms));
                     for (int g = 0; g < kLongitudeTerms; ++g) {
-                        const Term& t = term[g];
+                        const Term& t = terms[g];
                         const float fv = Store(FluxFactorOfWeights(
                             t.fluxDifference, t.fluxLow, t.fluxHigh, f107));
                         const long double gv =
