@@ -11,6 +11,7 @@
 #include "capi/strided.h"
 #include "model/input_order.h"
 #include "model/tec_model.h"
+#include "model/tec_points.h"
 #include "orvane/orvane.h"
 #include "platform/thread_pool.h"
 
@@ -50,9 +51,9 @@ struct PointArrays {
     Strided<int> status;  // base may be null
 };
 
-double VerticalTecAt(const CoefficientSet& coefficients, const PointArrays& a, std::size_t i) {
-    return VerticalTec(coefficients, a.lat.Get(i), a.lon.Get(i), a.ut.Get(i), a.month.Get(i),
-                       a.day.Get(i), a.f107.Get(i));
+LocatedInputs LocatedInputsAt(const PointArrays& a, std::size_t i) {
+    return LocateInputs(RoundedModelInputs(a.lat.Get(i), a.lon.Get(i), a.ut.Get(i), a.month.Get(i),
+                                           a.day.Get(i), a.f107.Get(i)));
 }
 
 }  // namespace
@@ -95,9 +96,9 @@ int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count, cons
         const PointArrays a{{lat_deg, lat_stride}, {lon_deg, lon_stride},  {ut_h, ut_stride},
                             {month, month_stride}, {day, day_stride},      {f107, f107_stride},
                             {tec, tec_stride},     {status, status_stride}};
-        failures =
-            ComputePoints(count, kPointsPerJob, threads, a.tec, a.status,
-                          [&](std::size_t i) { return VerticalTecAt(coefficients->set, a, i); });
+        const orvane::TecPointEvaluator model(coefficients->set);
+        failures = ComputeModelPoints(count, kPointsPerJob, threads, model, a.tec, a.status,
+                                      [&](std::size_t i) { return LocatedInputsAt(a, i); });
     });
     if (outcome != ORVANE_OK) return outcome;
     return FirstPointFailure(failures, err);
