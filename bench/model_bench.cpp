@@ -46,8 +46,8 @@ std::vector<orvane::LocatedInputs> RandomPoints(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const int32_t month = std::uniform_int_distribution<int32_t>(1, 12)(random);
         const int32_t day = std::uniform_int_distribution<int32_t>(1, 28)(random);
-        points.push_back(orvane::LocateInputs({uniform(-90, 90), uniform(-180, 180), uniform(0, 24),
-                                               uniform(60, 250), month, day}));
+        points.push_back(orvane::LocateInputs(
+            {uniform(-90, 90), uniform(-180, 180), uniform(0, 24), uniform(60, 250), month, day}));
     }
     return points;
 }

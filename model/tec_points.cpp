@@ -104,8 +104,8 @@ std::array<float, kGroup> TecPointEvaluator::SumGroupTerms(const LocatedInputs* 
                     asm("" : "+r"(terms));
                     for (int g = 0; g < kLongitudeTerms; ++g) {
                         const Term& t = terms[g];
-                        const float fv = Store(FluxFactorOfWeights(
-                            t.fluxDifference, t.fluxLow, t.fluxHigh, f107));
+                        const float fv = Store(
+                            FluxFactorOfWeights(t.fluxDifference, t.fluxLow, t.fluxHigh, f107));
                         const long double gv =
                             LinearProfile(t.longitudeDifference[longitude.index],
                                           longitude.fraction, t.longitudeNode[longitude.index]);

@@ -70,9 +70,9 @@ std::size_t CountDifferences(const CoefficientSet& set, const std::vector<Locate
             (expected.overflow || SameBits(tec[i].tec, expected.tec)))
             continue;
         if (++differing <= 3)
-            ADD_FAILURE() << what << ": point " << i << " gives "
-                          << static_cast<double>(tec[i].tec) << (tec[i].overflow ? " (overflow)" : "")
-                          << ", EvaluateTec " << static_cast<double>(expected.tec)
+            ADD_FAILURE() << what << ": point " << i << " gives " << static_cast<double>(tec[i].tec)
+                          << (tec[i].overflow ? " (overflow)" : "") << ", EvaluateTec "
+                          << static_cast<double>(expected.tec)
                           << (expected.overflow ? " (overflow)" : "");
     }
     return differing;
@@ -94,9 +94,8 @@ TEST(TecPoints, RandomPointsOverflowWhereEvaluateTecDoes) {
     std::mt19937 random(4);
     for (LocatedInputs& at : points)
         at.f107 = std::ldexp(1.0f, std::uniform_int_distribution<int>(0, 127)(random));
-    const std::size_t overflows = std::count_if(points.begin(), points.end(), [&](auto& at) {
-        return Reference(set, at).overflow;
-    });
+    const std::size_t overflows = std::count_if(
+        points.begin(), points.end(), [&](auto& at) { return Reference(set, at).overflow; });
     EXPECT_GT(overflows, points.size() / 4);
     EXPECT_LT(overflows, points.size() * 3 / 4);
     EXPECT_EQ(CountDifferences(set, points, "random, wide F10.7"), 0u);
