@@ -21,15 +21,25 @@ inline long double LinearProfile(long double difference, float fraction, long do
     return difference * fraction + a;
 }
 
+// The profile at `position` from node(i), the value of node i, and difference(i), the value of
+// node i + 1 less it; `lastNode` is the node that stands for itself (-1: none), whose difference
+// is never asked for.
+template <typename Node, typename Difference>
+inline long double ProfileOf(const GridPosition& position, int32_t lastNode, const Node& node,
+                             const Difference& difference) {
+    const long double a = node(position.index);
+    if (position.index == lastNode) return a;
+    return LinearProfile(difference(position.index), position.fraction, a);
+}
+
 // Linear interpolation a + (b - a) * fraction, with the difference taken in 32-bit integers.
 // `lastNode` is the node that stands for itself (-1: none).
 template <std::size_t N>
 inline long double Profile(const std::array<int16_t, N>& row, const GridPosition& position,
                            int32_t lastNode = -1) {
-    const int32_t a = row[position.index];
-    if (position.index == lastNode) return a;
-    const int32_t b = row[position.index + 1];
-    return LinearProfile(static_cast<long double>(b - a), position.fraction, a);
+    return ProfileOf(
+        position, lastNode, [&](int32_t i) { return static_cast<long double>(row[i]); },
+        [&](int32_t i) { return static_cast<long double>(int32_t{row[i + 1]} - row[i]); });
 }
 
 // The flux factor from the integers e1 - e0, 60 * e0 and 240 * e1 of a flux pair.

@@ -23,7 +23,6 @@ using interpolation::kLastLatitudeNode;
 using interpolation::kLastUtNode;
 using interpolation::LatitudeProduct;
 using interpolation::LinearProfile;
-using interpolation::Profile;
 using interpolation::UtSeasonProduct;
 
 constexpr std::size_t kGroup = TecPointEvaluator::kGroup;
@@ -49,13 +48,35 @@ long double PointTec::Value() const {
     return tec;
 }
 
-TecPointEvaluator::TecPointEvaluator(const CoefficientSet& coefficients)
-    : coefficients_(coefficients) {
-    const CoefficientSet& c = coefficients_;
+namespace {
+
+template <typename Row, std::size_t N>
+void WriteProfileRow(const std::array<int16_t, N>& coefficients, Row& row) {
+    for (std::size_t n = 0; n < N; ++n) {
+        row.node[n] = ExactFloat(coefficients[n]);
+        if (n + 1 < N) row.difference[n] = ExactFloat(coefficients[n + 1] - coefficients[n]);
+    }
+}
+
+// The profile of `row` at `position`, as Profile forms it from the coefficients.
+template <typename Row>
+long double RowProfile(const Row& row, const GridPosition& position, int32_t lastNode = -1) {
+    return interpolation::ProfileOf(
+        position, lastNode, [&](int32_t i) { return static_cast<long double>(row.node[i]); },
+        [&](int32_t i) { return static_cast<long double>(row.difference[i]); });
+}
+
+}  // namespace
+
+TecPointEvaluator::TecPointEvaluator(const CoefficientSet& c) {
     std::size_t t = 0;
-    for (int u = 0; u < kUtTerms; ++u)
-        for (int s = 0; s < kSeasonTerms; ++s)
-            for (int l = 0; l < kLatitudeTerms; ++l)
+    for (int u = 0; u < kUtTerms; ++u) {
+        WriteProfileRow(c.UtTable[u], ut_[u]);
+        for (int s = 0; s < kSeasonTerms; ++s) {
+            WriteProfileRow(c.SeasonTable[u][s], season_[u * kSeasonTerms + s]);
+            for (int l = 0; l < kLatitudeTerms; ++l) {
+                WriteProfileRow(c.LatitudeTable[u][s][l],
+                                latitude_[(u * kSeasonTerms + s) * kLatitudeTerms + l]);
                 for (int g = 0; g < kLongitudeTerms; ++g, ++t) {
                     Term& term = terms_[t];
                     const auto& row = c.LongitudeTable[u][s][l][g];
@@ -69,28 +90,31 @@ TecPointEvaluator::TecPointEvaluator(const CoefficientSet& coefficients)
                     term.fluxLow = ExactFloat(60 * e0);
                     term.fluxHigh = ExactFloat(240 * e1);
                 }
+            }
+        }
+    }
 }
 
 // The term sums of the group as SumTecTerms forms each: the profiles of each (u, s, l) for all
 // points, then each point's terms of that (u, s, l), one point after the other.
 std::array<float, kGroup> TecPointEvaluator::SumGroupTerms(const LocatedInputs* at) const {
-    const CoefficientSet& c = coefficients_;
     std::array<float, kGroup> sums;
     sums.fill(+0.0f);
     const Term* term = terms_.data();
+    const ProfileRow<kSeasonNodes>* season = season_.data();
+    const ProfileRow<kLatitudeNodes>* latitude = latitude_.data();
     for (int u = 0; u < kUtTerms; ++u) {
         std::array<float, kGroup> uv;
         for (std::size_t k = 0; k < kGroup; ++k)
-            uv[k] = Store(Profile(c.UtTable[u], at[k].utPosition, kLastUtNode));
-        for (int s = 0; s < kSeasonTerms; ++s) {
+            uv[k] = Store(RowProfile(ut_[u], at[k].utPosition, kLastUtNode));
+        for (int s = 0; s < kSeasonTerms; ++s, ++season) {
             std::array<float, kGroup> sv;
             for (std::size_t k = 0; k < kGroup; ++k)
-                sv[k] = Store(Profile(c.SeasonTable[u][s], at[k].seasonPosition));
-            for (int l = 0; l < kLatitudeTerms; ++l, term += kLongitudeTerms) {
+                sv[k] = Store(RowProfile(*season, at[k].seasonPosition));
+            for (int l = 0; l < kLatitudeTerms; ++l, term += kLongitudeTerms, ++latitude) {
                 std::array<float, kGroup> lv;
                 for (std::size_t k = 0; k < kGroup; ++k)
-                    lv[k] = Store(Profile(c.LatitudeTable[u][s][l], at[k].latitudePosition,
-                                          kLastLatitudeNode));
+                    lv[k] = Store(RowProfile(*latitude, at[k].latitudePosition, kLastLatitudeNode));
                 for (std::size_t k = 0; k < kGroup; ++k) {
                     const long double latitudeProduct =
                         LatitudeProduct(UtSeasonProduct(uv[k], sv[k]), lv[k]);

@@ -31,8 +31,8 @@ public:
     // eight are no faster).
     static constexpr std::size_t kGroup = 4;
 
-    // Copies the coefficients and writes the integers of the longitude profiles and the flux
-    // pairs as floats (exact: all are below 2^24), so that the x87 code takes them as operands.
+    // Writes the integers of the profiles and the flux pairs as floats (exact: all are below
+    // 2^24), so that the x87 code takes them as operands.
     explicit TecPointEvaluator(const CoefficientSet& coefficients);
 
     // The model at every point of `located` into `tec` (of the same size), kGroup points at a
@@ -48,10 +48,19 @@ private:
         float fluxDifference, fluxLow, fluxHigh;
     };
 
+    // The node values of a profile and their differences to the next node.
+    template <std::size_t N>
+    struct ProfileRow {
+        std::array<float, N> node;
+        std::array<float, N - 1> difference;
+    };
+
     std::array<float, kGroup> SumGroupTerms(const LocatedInputs* at) const;
     void EvaluateGroup(const LocatedInputs* at, PointTec* tec) const;
 
-    CoefficientSet coefficients_;
+    std::array<ProfileRow<kUtNodes>, kUtTerms> ut_;
+    std::array<ProfileRow<kSeasonNodes>, kUtTerms * kSeasonTerms> season_;
+    std::array<ProfileRow<kLatitudeNodes>, kUtTerms * kSeasonTerms * kLatitudeTerms> latitude_;
     std::array<Term, kTermCount> terms_;  // in the order of the sum: u, s, l, g
 };
 
