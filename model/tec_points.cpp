@@ -41,15 +41,6 @@ float ExactFloat(int32_t value) {
     return static_cast<float>(value);
 }
 
-}  // namespace
-
-long double PointTec::Value() const {
-    if (overflow) RaiseSingleOverflow();
-    return tec;
-}
-
-namespace {
-
 template <typename Row, std::size_t N>
 void WriteProfileRow(const std::array<int16_t, N>& coefficients, Row& row) {
     for (std::size_t n = 0; n < N; ++n) {
@@ -68,6 +59,11 @@ long double RowProfile(const Row& row, const GridPosition& position, int32_t las
 
 }  // namespace
 
+long double PointTec::Value() const {
+    if (overflow) RaiseSingleOverflow();
+    return tec;
+}
+
 TecPointEvaluator::TecPointEvaluator(const CoefficientSet& c) {
     std::size_t t = 0;
     for (int u = 0; u < kUtTerms; ++u) {
@@ -79,11 +75,7 @@ TecPointEvaluator::TecPointEvaluator(const CoefficientSet& c) {
                                 latitude_[(u * kSeasonTerms + s) * kLatitudeTerms + l]);
                 for (int g = 0; g < kLongitudeTerms; ++g, ++t) {
                     Term& term = terms_[t];
-                    const auto& row = c.LongitudeTable[u][s][l][g];
-                    for (std::size_t n = 0; n + 1 < row.size(); ++n) {
-                        term.longitudeNode[n] = ExactFloat(row[n]);
-                        term.longitudeDifference[n] = ExactFloat(row[n + 1] - row[n]);
-                    }
+                    WriteProfileRow(c.LongitudeTable[u][s][l][g], term.longitude);
                     const int32_t e0 = c.FluxTable[u][s][l][g][0];
                     const int32_t e1 = c.FluxTable[u][s][l][g][1];
                     term.fluxDifference = ExactFloat(e1 - e0);
@@ -131,8 +123,8 @@ std::array<float, kGroup> TecPointEvaluator::SumGroupTerms(const LocatedInputs* 
                         const float fv = Store(
                             FluxFactorOfWeights(t.fluxDifference, t.fluxLow, t.fluxHigh, f107));
                         const long double gv =
-                            LinearProfile(t.longitudeDifference[longitude.index],
-                                          longitude.fraction, t.longitudeNode[longitude.index]);
+                            LinearProfile(t.longitude.difference[longitude.index],
+                                          longitude.fraction, t.longitude.node[longitude.index]);
                         sum = Store(AddTerm(gv, FluxProduct(latitudeProduct, fv), sum));
                     }
                     sums[k] = sum;

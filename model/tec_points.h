@@ -40,19 +40,18 @@ public:
     void Evaluate(std::span<const LocatedInputs> located, std::span<PointTec> tec) const;
 
 private:
-    // The integers of one term: the longitude profile's node values and differences to the
-    // next node, and the flux pair's e1 - e0, 60 * e0 and 240 * e1.
-    struct Term {
-        std::array<float, kLongitudeNodes - 1> longitudeNode;
-        std::array<float, kLongitudeNodes - 1> longitudeDifference;
-        float fluxDifference, fluxLow, fluxHigh;
-    };
-
     // The node values of a profile and their differences to the next node.
     template <std::size_t N>
     struct ProfileRow {
         std::array<float, N> node;
         std::array<float, N - 1> difference;
+    };
+
+    // The integers of one term: its longitude profile, and its flux pair's e1 - e0, 60 * e0 and
+    // 240 * e1.
+    struct Term {
+        ProfileRow<kLongitudeNodes> longitude;
+        float fluxDifference, fluxLow, fluxHigh;
     };
 
     std::array<float, kGroup> SumGroupTerms(const LocatedInputs* at) const;
