@@ -63,7 +63,7 @@ void BM_RandomPointsOneAtATime(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomPointsOneAtATime)->UseRealTime();
 
-// The evaluator is made in the loop, as every call of the C library's arrays makes it.
+// The evaluator is made in the loop, as the batch makes one for every piece of rows.
 void BM_RandomPointsInGroups(benchmark::State& state) {
     const orvane::CoefficientSet set = orvane::test::RandomCoefficients(1);
     const std::vector<orvane::LocatedInputs> points = RandomPoints(kRandomPoints);

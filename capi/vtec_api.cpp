@@ -11,7 +11,6 @@
 #include "capi/strided.h"
 #include "model/input_order.h"
 #include "model/tec_model.h"
-#include "model/tec_points.h"
 #include "orvane/orvane.h"
 #include "platform/thread_pool.h"
 
@@ -96,9 +95,9 @@ int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count, cons
         const PointArrays a{{lat_deg, lat_stride}, {lon_deg, lon_stride},  {ut_h, ut_stride},
                             {month, month_stride}, {day, day_stride},      {f107, f107_stride},
                             {tec, tec_stride},     {status, status_stride}};
-        const orvane::TecPointEvaluator model(coefficients->set);
-        failures = ComputeModelPoints(count, kPointsPerJob, threads, model, a.tec, a.status,
-                                      [&](std::size_t i) { return LocatedInputsAt(a, i); });
+        failures =
+            ComputeModelPoints(count, kPointsPerJob, threads, coefficients->points, a.tec, a.status,
+                               [&](std::size_t i) { return LocatedInputsAt(a, i); });
     });
     if (outcome != ORVANE_OK) return outcome;
     return FirstPointFailure(failures, err);
