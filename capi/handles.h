@@ -5,9 +5,11 @@
 #include "formats/effective_f107_values.h"
 #include "formats/f107_tables.h"
 #include "model/coefficients.h"
+#include "model/tec_points.h"
 
 struct orvane_coefficients {
     orvane::CoefficientSet set;
+    orvane::TecPointEvaluator points{set};  // the arrays' evaluator, made once with the handle
 };
 
 struct orvane_f107_table {

@@ -47,9 +47,9 @@ struct PointArrays {
     Strided<int> status;  // base may be null
 };
 
-double VerticalTecAt(const CoefficientSet& coefficients, const PointArrays& a, std::size_t i) {
-    return VerticalTec(coefficients, a.lat.Get(i), a.lon.Get(i), a.ut.Get(i), a.month.Get(i),
-                       a.day.Get(i), a.f107.Get(i));
+LocatedInputs LocatedInputsAt(const PointArrays& a, std::size_t i) {
+    return LocateInputs(RoundedModelInputs(a.lat.Get(i), a.lon.Get(i), a.ut.Get(i), a.month.Get(i),
+                                           a.day.Get(i), a.f107.Get(i)));
 }
 
 }  // namespace
@@ -96,8 +96,8 @@ int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count, cons
             grid && ComputeByGridEvaluator(coefficients->set, *grid, a.tec, a.status, threads))
             return;
         failures =
-            ComputePoints(count, kVtecPointsPerJob, threads, a.tec, a.status,
-                          [&](std::size_t i) { return VerticalTecAt(coefficients->set, a, i); });
+            ComputeModelPoints(count, kVtecPointsPerJob, threads, coefficients->points, a.tec, a.status,
+                               [&](std::size_t i) { return LocatedInputsAt(a, i); });
     });
     if (outcome != ORVANE_OK) return outcome;
     return FirstPointFailure(failures, err);

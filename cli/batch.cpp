@@ -22,6 +22,7 @@
 #include "model/input_order.h"
 #include "model/slant_tec.h"
 #include "model/tec_model.h"
+#include "model/tec_points.h"
 #include "model/tec_uncertainty.h"
 #include "platform/blanks.h"
 #include "platform/exceptions.h"
@@ -238,22 +239,43 @@ HeaderLayout ReadHeader(const CsvRecord& header, const BatchSettings& settings) 
 // The added values of one row (f107_used, tec or stec, delays, ...); raises the row's error.
 using RowValues = std::vector<std::string>;
 
+// The row's f107 and, for a value of the table or an effective value, what it is.
+struct RowF107 {
+    std::optional<F107Choice> choice;  // none: the row's own
+    float value = 0;
+    std::string token;  // empty for the row's own f107
+
+    // The value where the model is evaluated (the latitude form's depends on the place).
+    float At(float latitude, float longitude) const {
+        return choice ? choice->At(latitude, longitude) : value;
+    }
+    // Whether it is fitted to observations (the smaller floor of the uncertainty).
+    bool Effective() const { return choice && choice->effective.has_value(); }
+};
+
+// A row read up to the model's vertical TEC: what its values are made of once the model is known.
+struct PendingRow {
+    ModelInputs inputs;
+    RowF107 f107;
+    SightValues sight;              // of a slant row, its TEC included
+    bool outsideLongitude = false;  // a receiver longitude outside -180 to 180
+    LocatedInputs located;          // of a vertical row: where the model is evaluated
+};
+
 class RowComputer {
 public:
     RowComputer(const HeaderLayout& layout, const CoefficientSet& coefficients,
                 const BatchSettings& settings)
         : layout_(layout), coefficients_(coefficients), settings_(settings) {}
 
-    // Whether the last row computed had a receiver longitude outside -180 to 180.
-    bool OutsideLongitude() const { return outsideLongitude_; }
-
-    RowValues Compute(const CsvRecord& record) {
+    // Reads the row, and for a line of sight evaluates its slant TEC; a vertical row is located
+    // for the model, which the caller evaluates for several rows together. Raises the row's error.
+    PendingRow Prepare(const CsvRecord& record) {
         CheckFieldCount(record);
         record_ = &record;
-        outsideLongitude_ = false;
         ReceiverPlace receiver;
         ModelTime time;
-        RowF107 f107;
+        PendingRow row;
         if (layout_.receiver == ReceiverSource::kLatLon) {
             ReadInputsInOrder([&] { receiver.longitudeDeg = ReadFloatField("lon", Field(kLon)); },
                               [&] { time = ReadTime(); },
@@ -262,47 +284,58 @@ public:
                                   if (Given(kHeight))
                                       receiver.heightM = ReadFloatField("height", Field(kHeight));
                               },
-                              [&] { f107 = ReadF107(time); });
+                              [&] { row.f107 = ReadF107(time); });
         } else {
             receiver = layout_.receiver == ReceiverSource::kFixed ? settings_.station->place
                                                                   : ReadEcefReceiver();
             time = ReadTime();
-            f107 = ReadF107(time);
+            row.f107 = ReadF107(time);
         }
-        outsideLongitude_ = OutsideUsualLongitudes(receiver.longitudeDeg);
-        ModelInputs inputs;
+        row.outsideLongitude = OutsideUsualLongitudes(receiver.longitudeDeg);
+        ModelInputs& inputs = row.inputs;
         inputs.longitude = receiver.longitudeDeg;
         inputs.latitude = receiver.latitudeDeg;
         inputs.ut = time.ut;
         inputs.month = time.month;
         inputs.day = time.day;
 
-        long double tec = 0;
-        double sigma = 0;
-        SightValues sight;
         if (layout_.Slant()) {
+            SightValues& sight = row.sight;
             sight.direction = Direction(receiver);
             RequireAboveHorizon(sight.direction.elevationDeg, settings_.horizon);
             sight.pierce =
                 PierceShell({receiver.latitudeDeg, receiver.longitudeDeg, receiver.heightM,
                              sight.direction.azimuthDeg, sight.direction.elevationDeg},
                             settings_.shell);
-            inputs.f107 = f107.At(StoreSingle(sight.pierce.latitudeDeg),
-                                  StoreSingle(sight.pierce.longitudeDeg));
+            inputs.f107 = row.f107.At(StoreSingle(sight.pierce.latitudeDeg),
+                                      StoreSingle(sight.pierce.longitudeDeg));
             sight.tec = EvaluateSlantTec(coefficients_, sight.pierce, inputs);
-            tec = sight.tec.slant;
-            if (settings_.sigma)
-                sigma = SlantTecSigma(sight.tec, sight.pierce, inputs.f107, f107.Effective());
         } else {
-            inputs.f107 = f107.At(inputs.latitude, inputs.longitude);
-            tec = EvaluateTec(coefficients_, LocateInputs(inputs));
+            inputs.f107 = row.f107.At(inputs.latitude, inputs.longitude);
+            row.located = LocateInputs(inputs);
+        }
+        return row;
+    }
+
+    // The row's values, with the model's vertical TEC at a vertical row's located inputs;
+    // raises the row's error.
+    RowValues Finish(const PendingRow& row, const PointTec& vertical) const {
+        long double tec = 0;
+        double sigma = 0;
+        if (layout_.Slant()) {
+            tec = row.sight.tec.slant;
             if (settings_.sigma)
-                sigma = TecSigma(tec, inputs.f107, inputs.latitude, f107.Effective());
+                sigma = SlantTecSigma(row.sight.tec, row.sight.pierce, row.inputs.f107,
+                                      row.f107.Effective());
+        } else {
+            tec = vertical.Value();
+            if (settings_.sigma)
+                sigma = TecSigma(tec, row.inputs.f107, row.inputs.latitude, row.f107.Effective());
         }
         RowValues values;
         if (layout_.HasTime()) {
-            values.push_back(ShortestFloatText(inputs.f107));
-            values.push_back(f107.token);
+            values.push_back(ShortestFloatText(row.inputs.f107));
+            values.push_back(row.f107.token);
         }
         values.push_back(FormatResultText(tec, kDecimalSeparator, settings_.digits));
         for (const DelayFrequency& delay : settings_.delays) {
@@ -311,7 +344,7 @@ public:
         }
         if (settings_.sigma)
             values.push_back(FormatResultText(sigma, kDecimalSeparator, settings_.digits));
-        settings_.with.AppendValues(values, sight, settings_.digits);
+        settings_.with.AppendValues(values, row.sight, settings_.digits);
         return values;
     }
 
@@ -368,20 +401,6 @@ private:
                                     EcefColumns(kSatX, "The satellite"));
     }
 
-    // The row's f107 and, for a value of the table or an effective value, what it is.
-    struct RowF107 {
-        std::optional<F107Choice> choice;  // none: the row's own
-        float value = 0;
-        std::string token;  // empty for the row's own f107
-
-        // The value where the model is evaluated (the latitude form's depends on the place).
-        float At(float latitude, float longitude) const {
-            return choice ? choice->At(latitude, longitude) : value;
-        }
-        // Whether it is fitted to observations (the smaller floor of the uncertainty).
-        bool Effective() const { return choice && choice->effective.has_value(); }
-    };
-
     // The row's f107; with a time column, an empty or missing f107 is the effective value of
     // the time, or the table's value of the date.
     RowF107 ReadF107(const ModelTime& time) const {
@@ -399,7 +418,6 @@ private:
     const CoefficientSet& coefficients_;
     const BatchSettings& settings_;
     const CsvRecord* record_ = nullptr;
-    bool outsideLongitude_ = false;
 };
 
 bool IsBlankRecord(const CsvRecord& record) {
@@ -412,50 +430,145 @@ std::string OverlongRecordMessage(std::size_t line) {
            " bytes is not read (its fields are left empty)";
 }
 
-// Appends the output line of one record to `out`: the header's columns of the record, the added
-// columns, and the record's fields beyond the header, so that no field of the input is lost.
-// A row whose satellite is below the horizon names its line, or, when such rows are skipped,
-// appends nothing and is counted. An F10.7 table that cannot be read is no fault of the row: it
-// stops the run, and nothing of the line is appended.
-void AppendOutputLine(std::string& out, const CsvRecord& record, std::size_t line,
-                      const HeaderLayout& layout, const BatchSettings& settings,
-                      RowComputer& computer, BatchSummary& summary) {
-    const std::size_t start = out.size();
-    out += record.FirstFieldsText(layout.header.FieldCount());
-    const std::size_t values = layout.AddedColumns().size() - 1;
-    std::string message;
-    try {
-        if (record.overlong) throw Exception(OverlongRecordMessage(line));
-        const RowValues computed = computer.Compute(record);
-        for (const std::string& value : computed) {
-            out += ',';
-            out += value;
+// The rows read and evaluated at a time: their vertical TEC is evaluated together, so that the
+// model's sums of several rows overlap (TecPointEvaluator).
+constexpr std::size_t kBlockRows = 16 * TecPointEvaluator::kGroup;
+
+// Rows of the input a block at a time: read and placed one by one, the model evaluated at the
+// block's vertical rows together, then the rows' lines appended in the input's order, each as
+// it would be on its own.
+class RowBlocks {
+public:
+    RowBlocks(const HeaderLayout& layout, const CoefficientSet& coefficients,
+              const BatchSettings& settings)
+        : layout_(layout),
+          settings_(settings),
+          computer_(layout, coefficients, settings),
+          model_(coefficients) {}
+
+    struct End {
+        bool more = true;         // the input may hold more rows
+        std::exception_ptr stop;  // stops the run once the lines appended are written
+    };
+
+    // Reads up to kBlockRows records and appends their output lines to `out`. An error of the
+    // input or an F10.7 table that cannot be read is no fault of a row: it ends the block before
+    // the row it comes with, and is returned to stop the run after the lines before it.
+    End AppendLines(CsvReader& reader, std::string& out, BatchSummary& summary) {
+        End end;
+        located_.clear();
+        std::size_t count = 0;
+        try {
+            while (count < kBlockRows) {
+                if (rows_.size() == count) rows_.emplace_back();
+                Row& row = rows_[count];
+                if (!reader.ReadRecord(row.record)) {
+                    end.more = false;
+                    break;
+                }
+                if (IsBlankRecord(row.record)) continue;
+                PrepareRow(row, reader.RecordLine());
+                ++count;
+            }
+        } catch (...) {
+            end.more = false;
+            end.stop = std::current_exception();
         }
-        out += ',';
-    } catch (const F107TableUnavailable&) {
-        out.resize(start);
-        throw;
-    } catch (const BelowHorizon& error) {
-        if (settings.horizon.skip) {
-            out.resize(start);
+        tec_.resize(located_.size());
+        model_.Evaluate(located_, tec_);
+        for (std::size_t i = 0; i < count; ++i) AppendLine(out, rows_[i], summary);
+        return end;
+    }
+
+private:
+    static constexpr std::size_t kNoPoint = std::numeric_limits<std::size_t>::max();
+
+    struct Row {
+        CsvRecord record;
+        std::size_t line = 0;
+        PendingRow pending;
+        std::size_t point = kNoPoint;  // its place among the block's points of the model
+        std::string message;           // the row's error
+        bool skipped = false;          // below the horizon, left out on request
+    };
+
+    // Runs one step of a row: a fault of the row becomes its message; a satellite below the
+    // horizon too, naming the line, unless such rows are skipped.
+    template <typename Step>
+    void RunRowStep(Row& row, const Step& step) {
+        try {
+            step();
+        } catch (const F107TableUnavailable&) {
+            throw;
+        } catch (const BelowHorizon& error) {
+            if (settings_.horizon.skip) {
+                row.skipped = true;
+                return;
+            }
+            row.message = "line " + std::to_string(row.line) + ": " + error.Message() +
+                          " (--skip-below-horizon leaves such rows out)";
+        } catch (const Exception& error) {
+            row.message = error.Message();
+        }
+    }
+
+    void PrepareRow(Row& row, std::size_t line) {
+        row.line = line;
+        row.point = kNoPoint;
+        row.message.clear();
+        row.skipped = false;
+        RunRowStep(row, [&] {
+            if (row.record.overlong) throw Exception(OverlongRecordMessage(line));
+            row.pending = computer_.Prepare(row.record);
+            if (!layout_.Slant()) {
+                row.point = located_.size();
+                located_.push_back(row.pending.located);
+            }
+        });
+    }
+
+    // Appends the output line of one row: the header's columns of the record, the added
+    // columns, and the record's fields beyond the header, so that no field of the input is lost;
+    // a skipped row appends nothing and is counted.
+    void AppendLine(std::string& out, Row& row, BatchSummary& summary) {
+        RowValues values;
+        if (row.message.empty() && !row.skipped) {
+            RunRowStep(row, [&] {
+                values = computer_.Finish(row.pending,
+                                          row.point == kNoPoint ? PointTec{} : tec_[row.point]);
+            });
+        }
+        if (row.skipped) {
             ++summary.skippedRows;
             return;
         }
-        message = "line " + std::to_string(line) + ": " + error.Message() +
-                  " (--skip-below-horizon leaves such rows out)";
-    } catch (const Exception& error) {
-        message = error.Message();
+        const std::size_t fields = layout_.header.FieldCount();
+        out += row.record.FirstFieldsText(fields);
+        ++summary.rows;
+        if (row.message.empty()) {
+            if (row.pending.outsideLongitude) ++summary.outsideLongitudeRows;
+            for (const std::string& value : values) {
+                out += ',';
+                out += value;
+            }
+            out += ',';
+        } else {
+            ++summary.failedRows;
+            out += std::string(layout_.AddedColumns().size(), ',');
+            AppendCsvField(out, row.message);
+            out += row.record.TextAfterFields(fields);
+        }
+        out += '\n';
     }
-    ++summary.rows;
-    if (message.empty() && computer.OutsideLongitude()) ++summary.outsideLongitudeRows;
-    if (!message.empty()) {
-        ++summary.failedRows;
-        out += std::string(values + 1, ',');
-        AppendCsvField(out, message);
-        out += record.TextAfterFields(layout.header.FieldCount());
-    }
-    out += '\n';
-}
+
+    const HeaderLayout& layout_;
+    const BatchSettings& settings_;
+    RowComputer computer_;
+    const TecPointEvaluator model_;
+    std::vector<Row> rows_;
+    std::vector<LocatedInputs> located_;
+    std::vector<PointTec> tec_;
+};
 
 std::string HeaderLine(const CsvRecord& header, const HeaderLayout& layout) {
     std::string line = header.text;
@@ -466,20 +579,20 @@ std::string HeaderLine(const CsvRecord& header, const HeaderLayout& layout) {
     return line + '\n';
 }
 
-// Record by record on the calling thread.
+// Block by block of rows on the calling thread.
 BatchSummary RunBatchInOneThread(CsvReader& reader, std::ostream& out, const HeaderLayout& layout,
                                  const CoefficientSet& coefficients,
                                  const BatchSettings& settings) {
-    RowComputer computer(layout, coefficients, settings);
+    RowBlocks blocks(layout, coefficients, settings);
     BatchSummary summary;
-    CsvRecord record;
-    std::string line;
-    while (reader.ReadRecord(record)) {
-        if (IsBlankRecord(record)) continue;
-        line.clear();
-        AppendOutputLine(line, record, reader.RecordLine(), layout, settings, computer, summary);
-        out << line;
+    std::string lines;
+    for (;;) {
+        lines.clear();
+        const RowBlocks::End end = blocks.AppendLines(reader, lines, summary);
+        out << lines;
         if (!out) break;  // the caller reports the write error
+        if (end.stop) std::rethrow_exception(end.stop);
+        if (!end.more) break;
     }
     return summary;
 }
@@ -499,16 +612,11 @@ void ComputePiece(BatchPiece& piece, const HeaderLayout& layout, const Coefficie
                   const BatchSettings& settings) {
     std::istringstream in(std::move(piece.input.text));
     CsvReader reader(in, piece.input.firstLine);
-    RowComputer computer(layout, coefficients, settings);
-    CsvRecord record;
-    try {
-        while (reader.ReadRecord(record)) {
-            if (IsBlankRecord(record)) continue;
-            AppendOutputLine(piece.output, record, reader.RecordLine(), layout, settings, computer,
-                             piece.summary);
-        }
-    } catch (...) {
-        piece.stopError = std::current_exception();
+    RowBlocks blocks(layout, coefficients, settings);
+    for (;;) {
+        const RowBlocks::End end = blocks.AppendLines(reader, piece.output, piece.summary);
+        piece.stopError = end.stop;
+        if (!end.more) break;
     }
     if (!piece.stopError) piece.stopError = piece.inputError;
 }

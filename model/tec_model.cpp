@@ -6,6 +6,7 @@
 
 namespace orvane {
 
+using interpolation::AddTerm;
 using interpolation::FluxFactor;
 using interpolation::kLastLatitudeNode;
 using interpolation::kLastUtNode;
@@ -28,7 +29,7 @@ float SumTecTerms(const CoefficientSet& c, const LocatedInputs& at) {
                     const long double gv =
                         Profile(c.LongitudeTable[u][s][l][g], at.longitudePosition);
                     const long double product = TermProduct(UtSeasonProduct(uv, sv), lv, fv);
-                    tecSum = StoreSingle(gv * product + tecSum);
+                    tecSum = StoreSingle(AddTerm(gv, product, tecSum));
                 }
             }
         }

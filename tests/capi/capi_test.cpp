@@ -383,6 +383,37 @@ TEST(CLibraryArrays, EveryPointAsItsOwnCallAndTheLowestFailureReported) {
     EXPECT_EQ(r.err.index, firstFailure);
 }
 
+// Points of one job are located first and evaluated in groups after: a model overflow (F10.7
+// 3e38) and a refused input (month 14) among the points of groups still report the lower one.
+TEST(CLibraryArrays, AnOverflowAndARefusedInputReportTheLowerOfThem) {
+    const Handle c = Load(kShippedFile);
+    struct Case {
+        std::size_t overflow, refused;
+    };
+    for (const Case& k : {Case{2, 5}, Case{5, 2}, Case{9, 1}, Case{0, 10}}) {
+        std::vector<Point> points = RandomPoints(11, 3, false);
+        points[k.overflow].f107 = 3e38;
+        points[k.refused].month = 14;
+        const Results r = VtecMany(c.get(), points, 1);
+        const std::size_t lowest = std::min(k.overflow, k.refused);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            double tec = -1;
+            orvane_error err;
+            const int code = Vtec(c.get(), points[i], &tec, &err);
+            EXPECT_EQ(code != ORVANE_OK, i == k.overflow || i == k.refused) << i;
+            EXPECT_EQ(r.status[i], code) << i;
+            if (code == ORVANE_OK) {
+                EXPECT_EQ(Bits(r.tec[i]), Bits(tec)) << i;
+            }
+            if (i == lowest) {
+                EXPECT_EQ(r.code, code);
+                EXPECT_STREQ(r.err.message, err.message);
+            }
+        }
+        EXPECT_EQ(r.err.index, lowest);
+    }
+}
+
 TEST(CLibraryArrays, ResultsDoNotDependOnTheThreadCount) {
     const Handle c = Load(kShippedFile);
     const std::vector<Point> points = RandomPoints(50000, 5, true);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/f107_options.h"
 #include "cli/group_delay.h"
@@ -384,6 +385,42 @@ std::string Lines(const std::string& text, std::size_t line) {
     for (std::size_t i = 0; i <= line && std::getline(in, row); ++i) {
     }
     return row;
+}
+
+// The rows' vertical TEC is evaluated a block of rows at a time: every row's line is the line
+// it has alone, its tec that of the model at its inputs; a row whose model overflows (F10.7
+// 3e38) and rows with bad fields sit among others of a group, blank lines between them.
+TEST(RunBatch, RowsEvaluatedTogetherGiveTheLinesOfRowsAlone) {
+    const std::string header = "lat,lon,ut,month,day,f107";
+    std::vector<std::string> rows;
+    for (int i = 0; i < 150; ++i) {
+        const float lat = static_cast<float>(-85 + (i * 37) % 170);
+        const float lon = static_cast<float>(-180 + (i * 53) % 360);
+        const float ut = static_cast<float>(i % 24) + 0.25f;
+        const int32_t month = 1 + i % 12, day = 1 + i % 28;
+        const float f107 = i == 5 ? 3e38f : static_cast<float>(65 + i % 180);
+        std::string row = ShortestFloatText(lat) + "," + ShortestFloatText(lon) + "," +
+                          ShortestFloatText(ut) + "," + std::to_string(month) + "," +
+                          std::to_string(day) + "," + ShortestFloatText(f107);
+        if (i == 6) row = "x," + row.substr(row.find(',') + 1);
+        if (i == 70) row = "45,50,13.75,14,4,125.3";  // month 14
+        rows.push_back(row);
+        if (i != 5 && i != 6 && i != 70) {
+            EXPECT_EQ(rows.back() + "," + TecText(lat, lon, ut, month, day, f107) + ",",
+                      Lines(RunOn(header + "\n" + row + "\n").out, 1))
+                << i;
+        }
+    }
+    std::string input = header + "\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) input += rows[i] + (i % 9 == 4 ? "\n\n" : "\n");
+    const Batch batch = RunOn(input);
+    EXPECT_EQ(batch.summary.rows, rows.size());
+    EXPECT_EQ(batch.summary.failedRows, 3u);
+    std::string expected = header + ",tec,error\n";
+    for (const std::string& row : rows)
+        expected += Lines(RunOn(header + "\n" + row + "\n").out, 1) + "\n";
+    EXPECT_EQ(batch.out, expected);
+    EXPECT_THAT(Lines(batch.out, 6), testing::HasSubstr("Floating point overflow"));
 }
 
 // Every column that names an input of the calculator is either used or refused: none is passed

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/coefficients.h"
+#include "model/tec_points.h"
 #include "platform/number_text.h"
 
 namespace orvane::test {
@@ -37,6 +38,24 @@ TEST_P(GoldenVectors, TheShippedFileGivesItsGoldenResults) {
         std::snprintf(exact, sizeof exact, "%La", tec);
         EXPECT_EQ(exact, vector.exact) << vector.text;
         EXPECT_EQ(FormatResultText(tec, '.'), vector.text);
+    }
+}
+
+// All the table's inputs at once through the point groups: the same bits and texts.
+TEST_P(GoldenVectors, ThePointGroupsGiveTheGoldenResults) {
+    const CoefficientSet set =
+        LoadCoefficients(std::string(ORVANE_TEST_DATA_DIR "/") + GetParam().coefficients);
+    const std::vector<GoldenVector> vectors =
+        ReadGoldenVectors(std::string(ORVANE_GOLDEN_DIR "/") + GetParam().golden);
+    std::vector<LocatedInputs> located;
+    for (const GoldenVector& vector : vectors) located.push_back(LocateInputs(vector.inputs));
+    std::vector<PointTec> tec(located.size());
+    TecPointEvaluator(set).Evaluate(located, tec);
+    for (std::size_t i = 0; i < vectors.size(); ++i) {
+        char exact[64];
+        std::snprintf(exact, sizeof exact, "%La", tec[i].Value());
+        EXPECT_EQ(exact, vectors[i].exact) << vectors[i].text;
+        EXPECT_EQ(FormatResultText(tec[i].Value(), '.'), vectors[i].text);
     }
 }
 
