@@ -96,8 +96,8 @@ int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count, cons
             grid && ComputeByGridEvaluator(coefficients->set, *grid, a.tec, a.status, threads))
             return;
         failures =
-            ComputeModelPoints(count, kVtecPointsPerJob, threads, coefficients->points, a.tec, a.status,
-                               [&](std::size_t i) { return LocatedInputsAt(a, i); });
+            ComputeModelPoints(count, kVtecPointsPerJob, threads, coefficients->points, a.tec,
+                               a.status, [&](std::size_t i) { return LocatedInputsAt(a, i); });
     });
     if (outcome != ORVANE_OK) return outcome;
     return FirstPointFailure(failures, err);
