@@ -129,8 +129,8 @@ public:
 
 private:
     std::shared_ptr<OpenDay> Open(const IonexDay& day) const {
-        auto open = std::make_shared<OpenDay>(
-            OpenDay{run_.header(day), DayMaps(day, run_.interval, run_.coefficients, 1), {}, {}, {}});
+        auto open = std::make_shared<OpenDay>(OpenDay{
+            run_.header(day), DayMaps(day, run_.interval, run_.coefficients, 1), {}, {}, {}});
         if (openFiles_) {
             open->file = std::make_unique<AtomicOutputFile>(day.output);
             open->file->Stream() << formats::IonexHeaderText(open->header);
@@ -190,8 +190,7 @@ long double WriteMapByMap(const IonexRun& run, unsigned workers, Progress& progr
 }
 
 // FOLDER/2026-03-21_1200.png; the last map of the day is _2400.
-std::string PictureName(const std::string& folder, const formats::CalendarDate& date,
-                        int seconds) {
+std::string PictureName(const std::string& folder, const formats::CalendarDate& date, int seconds) {
     char time[16];
     std::snprintf(time, sizeof time, "_%02d%02d", seconds / 3600, seconds / 60 % 60);
     return (std::filesystem::path(folder) / (date.Text() + time + ".png")).string();

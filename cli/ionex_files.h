@@ -21,7 +21,7 @@ struct IonexRun {
     int interval;  // seconds between maps, dividing the day
     bool rms;      // RMS maps after the TEC maps
     const CoefficientSet& coefficients;
-    unsigned threads;  // as for RunJobs
+    unsigned threads;                                             // as for RunJobs
     std::function<formats::IonexHeader(const IonexDay&)> header;  // of a day's file
 };
 

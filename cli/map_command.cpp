@@ -201,7 +201,7 @@ void RunMap(const MapOptions& options) {
             for (std::size_t i = 0; i < tec.size(); ++i) tec[i] -= subtrahend[i];
         }
     } else {
-        const TecGridEvaluator grid(coefficients, lats, lons, date.month, date.day, f107);
+        const TecGridEvaluator grid(coefficients, lats, lons, date.month, date.day, f107, threads);
         {
             Progress progress("map", "tiles");
             tec = grid.EvaluateAt(ut, threads, [&](std::size_t done, std::size_t total) {
@@ -209,7 +209,8 @@ void RunMap(const MapOptions& options) {
             });
         }
         if (options.Difference()) {
-            const TecGridEvaluator other(coefficients, lats, lons, date.month, date.day, minusF107);
+            const TecGridEvaluator other(coefficients, lats, lons, date.month, date.day, minusF107,
+                                         threads);
             const std::vector<long double> subtrahend = other.EvaluateAt(minusUt, threads);
             for (std::size_t i = 0; i < tec.size(); ++i) tec[i] -= subtrahend[i];
         }
