@@ -101,9 +101,12 @@ std::string CreationDate() {
     return buffer;
 }
 
+// The content columns of a header record.
+constexpr std::size_t kRecordWidth = 60;
+
 // `text` in COMMENT lines of at most 60 characters, broken at blanks.
 std::vector<std::string> WrappedComment(const std::string& text) {
-    constexpr std::size_t kWidth = 60;
+    constexpr std::size_t kWidth = kRecordWidth;
     std::vector<std::string> lines;
     std::string line;
     std::size_t start = 0;
@@ -127,6 +130,16 @@ std::vector<std::string> WrappedComment(const std::string& text) {
 std::string F107Description(const F107Choice& map) {
     if (map.effective) return "effective (see COMMENT)";
     return ShortestFloatText(map.value);
+}
+
+// "Model inputs: F10.7 150, month 3, day 21," in one DESCRIPTION line, or in two, broken before
+// the month, where one would not fit the record (an effective F10.7 from the 10th of a month).
+std::vector<std::string> ModelInputLines(const F107Choice& map, const CalendarDate& date) {
+    const std::string inputs = "Model inputs: F10.7 " + F107Description(map) + ",";
+    const std::string day =
+        "month " + std::to_string(date.month) + ", day " + std::to_string(date.day) + ",";
+    if (inputs.size() + 1 + day.size() <= kRecordWidth) return {inputs + " " + day};
+    return {inputs, day};
 }
 
 // The COMMENT lines of where F10.7 came from: the table's value of the day, or for effective
@@ -174,18 +187,18 @@ IonexHeader Header(const CalendarDate& date, const std::vector<F107Choice>& maps
     header.program = "ORVANE 4";
     header.runBy = "orvane ionex";
     header.creationDate = CreationDate();
-    header.description = {
-        "Global maps of vertical TEC computed from the ORVANE 4",
-        "empirical ionosphere model: model values, not observations.",
-        "Model inputs: F10.7 " + F107Description(maps.front()) + ", month " +
-            std::to_string(date.month) + ", day " + std::to_string(date.day) + ",",
-        "and the UT of each map; the year only labels the epochs.",
-        "The last map is 00:00 of the next day: month " + std::to_string(next.month) + ", day " +
-            std::to_string(next.day) + ",",
-        "F10.7 " + F107Description(maps.back()) + ", as the next day's first map.",
-        "The model holds its values at latitude +-70 degrees: rows",
-        "poleward of +-70 repeat the model's values there.",
-    };
+    header.description = {"Global maps of vertical TEC computed from the ORVANE 4",
+                          "empirical ionosphere model: model values, not observations."};
+    for (std::string& line : ModelInputLines(maps.front(), date))
+        header.description.push_back(std::move(line));
+    header.description.insert(
+        header.description.end(),
+        {"and the UT of each map; the year only labels the epochs.",
+         "The last map is 00:00 of the next day: month " + std::to_string(next.month) + ", day " +
+             std::to_string(next.day) + ",",
+         "F10.7 " + F107Description(maps.back()) + ", as the next day's first map.",
+         "The model holds its values at latitude +-70 degrees: rows",
+         "poleward of +-70 repeat the model's values there."});
     header.comments = {"TEC values in 0.1 TECU; 9999 if no value available"};
     if (rms) {
         header.comments.push_back("RMS maps: the model's one-sigma uncertainty against the");

@@ -54,7 +54,8 @@ RunOfFiles RunWithThreads(std::vector<std::string> arguments, const std::string&
                           const std::vector<std::string>& folders = {}) {
     TemporaryDirectory directory;
     test::WriteText(directory / "modip.csv", kModipValues);
-    for (const std::string& folder : folders) std::filesystem::create_directories(directory / folder);
+    for (const std::string& folder : folders)
+        std::filesystem::create_directories(directory / folder);
     arguments.insert(arguments.end(), {"--coefficients", kCoefficients, "--threads", threads});
     RunOfFiles result{test::RunProgram(ORVANE_BINARY, arguments, directory.Path()), {}};
     std::filesystem::remove(directory / "modip.csv");
@@ -77,7 +78,9 @@ const ThreadedRun kRuns[] = {
      {"ionex", "--date", "2024-03-01", "--f107", "150", "--no-rms", "--output", "day.inx"},
      1},
     // Fewer days than threads: maps side by side across the days, each day's file in turn.
-    {"ThreeDays", {"ionex", "--from", "2024-02-28", "--to", "2024-03-01", "--output-dir", "out"}, 3},
+    {"ThreeDays",
+     {"ionex", "--from", "2024-02-28", "--to", "2024-03-01", "--output-dir", "out"},
+     3},
     // Many days: whole days side by side.
     {"TwentyDays",
      {"ionex", "--from", "2023-12-25", "--to", "2024-01-13", "--output-dir", "out"},
@@ -176,11 +179,11 @@ TEST(IonexThreadsFailingMaps, ReportTheFirstMapsError) {
     for (const char* last : {"2024-01-02", "2024-01-20"}) {
         std::string first;
         for (const char* threads : {"1", "4"}) {
-            const ProgramRun run = test::RunProgram(
-                ORVANE_BINARY,
-                {"ionex", "--from", "2024-01-01", "--to", last, "--output-dir", "out",
-                 "--coefficients", "wild.bin", "--threads", threads},
-                directory.Path());
+            const ProgramRun run =
+                test::RunProgram(ORVANE_BINARY,
+                                 {"ionex", "--from", "2024-01-01", "--to", last, "--output-dir",
+                                  "out", "--coefficients", "wild.bin", "--threads", threads},
+                                 directory.Path());
             EXPECT_EQ(run.exitStatus, 1) << last << ", " << threads;
             EXPECT_NE(run.err.find("cannot be written to IONEX"), std::string::npos) << run.err;
             if (first.empty()) first = run.err;
