@@ -9,7 +9,8 @@
 #   ORVANE_BENCH_FILTER       regular expression of the benchmarks to run (default: all)
 #   ORVANE_BENCH_PROGRAMS     the programs to run, by name (default: all, e.g. "grid_bench";
 #                             "batch_threads" is the whole-process batch run, bench/batch_threads.sh;
-#                             "satellite_day" a day of satellites in ECEF, bench/satellite_day.sh)
+#                             "satellite_day" a day of satellites in ECEF, bench/satellite_day.sh;
+#                             "ionex_year" a year of daily IONEX files, bench/ionex_year.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +38,11 @@ fi
 if [ -z "${ORVANE_BENCH_PROGRAMS:-}" ] || [[ " $programs " == *" satellite_day "* ]]; then
     echo "== satellite_day"
     bash bench/satellite_day.sh build/release
+fi
+# A year of daily IONEX files on 1 and 8 threads, against 8 one-thread processes; and a day.
+if [ -z "${ORVANE_BENCH_PROGRAMS:-}" ] || [[ " $programs " == *" ionex_year "* ]]; then
+    echo "== ionex_year"
+    bash bench/ionex_year.sh build/release
 fi
 echo "bench: load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 if [ -d build/release/python/orvane ]; then
