@@ -16,21 +16,18 @@
 #include "cli/errors.h"
 #include "cli/f107_options.h"
 #include "cli/files.h"
+#include "cli/ionex_day_maps.h"
+#include "cli/ionex_files.h"
 #include "cli/ionex_names.h"
 #include "cli/map_picture_options.h"
 #include "cli/number_options.h"
 #include "cli/option_texts.h"
 #include "cli/pictures.h"
-#include "cli/place_f107_maps.h"
-#include "cli/progress.h"
 #include "cli/value_texts.h"
 #include "formats/calendar_date.h"
 #include "formats/ionex_writer.h"
 #include "model/coefficients.h"
 #include "model/line_of_sight.h"
-#include "model/tec_grid.h"
-#include "model/tec_uncertainty.h"
-#include "platform/atomic_output.h"
 
 namespace orvane::cli {
 
@@ -78,10 +75,6 @@ of a day is _2400), all on one colour scale: 0 to the largest TEC of all maps of
 --tec-min and --tec-max.
 )";
 
-const IonexAxis kLatitudes{87.5, -87.5, -2.5};
-const IonexAxis kLongitudes{-180.0, 180.0, 5.0};
-constexpr int kSecondsPerDay = 86400;
-
 // The interval in whole seconds; it must divide the day.
 int IntervalSeconds(const std::string& text) {
     const long double hours = NumberOption("--interval", text);
@@ -97,17 +90,6 @@ int IntervalSeconds(const std::string& text) {
     return static_cast<int>(whole);
 }
 
-float MapUt(int map, int interval) {
-    return static_cast<float>(static_cast<long double>(map) * interval / 3600.0L);
-}
-
-std::vector<float> Nodes(const IonexAxis& axis) {
-    std::vector<float> nodes;
-    for (std::size_t i = 0; i < axis.NodeCount(); ++i)
-        nodes.push_back(static_cast<float>(axis.Node(i)));
-    return nodes;
-}
-
 std::string CreationDate() {
     static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -120,9 +102,12 @@ std::string CreationDate() {
     return buffer;
 }
 
+// The content columns of a header record.
+constexpr std::size_t kRecordWidth = 60;
+
 // `text` in COMMENT lines of at most 60 characters, broken at blanks.
 std::vector<std::string> WrappedComment(const std::string& text) {
-    constexpr std::size_t kWidth = 60;
+    constexpr std::size_t kWidth = kRecordWidth;
     std::vector<std::string> lines;
     std::string line;
     std::size_t start = 0;
@@ -148,14 +133,14 @@ std::string F107Description(const F107Choice& map) {
     return ShortestFloatText(map.value);
 }
 
-// The instant that map `map` of `date` stands for: UT map * interval of the day, and the last
-// map, 24:00, as 00:00 of the next day with that day's month and day, so that it is the first
-// map of the next day's file.
-ModelTime MapMoment(const CalendarDate& date, int map, int interval) {
-    if (static_cast<long long>(map) * interval < kSecondsPerDay)
-        return {date.month, date.day, MapUt(map, interval), date};
-    const CalendarDate next = formats::DateOf(date.Days() + std::chrono::days(1));
-    return {next.month, next.day, 0.0f, next};
+// "Model inputs: F10.7 150, month 3, day 21," in one DESCRIPTION line, or in two, broken before
+// the month, where one would not fit the record (an effective F10.7 from the 10th of a month).
+std::vector<std::string> ModelInputLines(const F107Choice& map, const CalendarDate& date) {
+    const std::string inputs = "Model inputs: F10.7 " + F107Description(map) + ",";
+    const std::string day =
+        "month " + std::to_string(date.month) + ", day " + std::to_string(date.day) + ",";
+    if (inputs.size() + 1 + day.size() <= kRecordWidth) return {inputs + " " + day};
+    return {inputs, day};
 }
 
 // The COMMENT lines of where F10.7 came from: the table's value of the day, or for effective
@@ -203,18 +188,18 @@ IonexHeader Header(const CalendarDate& date, const std::vector<F107Choice>& maps
     header.program = "ORVANE 4";
     header.runBy = "orvane ionex";
     header.creationDate = CreationDate();
-    header.description = {
-        "Global maps of vertical TEC computed from the ORVANE 4",
-        "empirical ionosphere model: model values, not observations.",
-        "Model inputs: F10.7 " + F107Description(maps.front()) + ", month " +
-            std::to_string(date.month) + ", day " + std::to_string(date.day) + ",",
-        "and the UT of each map; the year only labels the epochs.",
-        "The last map is 00:00 of the next day: month " + std::to_string(next.month) + ", day " +
-            std::to_string(next.day) + ",",
-        "F10.7 " + F107Description(maps.back()) + ", as the next day's first map.",
-        "The model holds its values at latitude +-70 degrees: rows",
-        "poleward of +-70 repeat the model's values there.",
-    };
+    header.description = {"Global maps of vertical TEC computed from the ORVANE 4",
+                          "empirical ionosphere model: model values, not observations."};
+    for (std::string& line : ModelInputLines(maps.front(), date))
+        header.description.push_back(std::move(line));
+    header.description.insert(
+        header.description.end(),
+        {"and the UT of each map; the year only labels the epochs.",
+         "The last map is 00:00 of the next day: month " + std::to_string(next.month) + ", day " +
+             std::to_string(next.day) + ",",
+         "F10.7 " + F107Description(maps.back()) + ", as the next day's first map.",
+         "The model holds its values at latitude +-70 degrees: rows",
+         "poleward of +-70 repeat the model's values there."});
     header.comments = {"TEC values in 0.1 TECU; 9999 if no value available"};
     if (rms) {
         header.comments.push_back("RMS maps: the model's one-sigma uncertainty against the");
@@ -229,16 +214,10 @@ IonexHeader Header(const CalendarDate& date, const std::vector<F107Choice>& maps
     header.firstEpoch.date = date;
     header.intervalSeconds = intervalSeconds;
     header.mapCount = kSecondsPerDay / intervalSeconds + 1;
-    header.latitude = kLatitudes;
-    header.longitude = kLongitudes;
+    header.latitude = kIonexLatitudes;
+    header.longitude = kIonexLongitudes;
     return header;
 }
-
-struct IonexDay {
-    CalendarDate date;
-    std::vector<F107Choice> maps;  // the F10.7 of each map
-    std::string output;            // empty: standard output
-};
 
 // The F10.7 of every map of a day at its instant (MapMoment): the given value, or the table's
 // value of the day (of the next day for the last map), or the effective value of each map's time.
@@ -310,145 +289,6 @@ std::vector<IonexDay> PlanDays(const IonexOptions& options, int intervalSeconds,
     return days;
 }
 
-// A map of a day: TEC at every node, and the F10.7 it was computed with.
-struct DayMap {
-    std::vector<long double> tec;
-    float f107 = 0;                                // of every node, unless nodeF107 is given
-    const std::vector<float>* nodeF107 = nullptr;  // each node's (a latitude form's values)
-    bool effective = false;                        // an effective F10.7, fitted to observations
-
-    float F107At(std::size_t node) const { return nodeF107 ? (*nodeF107)[node] : f107; }
-};
-
-// The maps of a day, each at its own F10.7: the grid evaluator, made again only where the F10.7
-// changes, or point by point for values that depend on the place (their F10.7 at the nodes taken
-// once per row of the file).
-class DayMaps {
-public:
-    DayMaps(const IonexDay& day, int interval, const CoefficientSet& coefficients, unsigned threads)
-        : day_(day),
-          interval_(interval),
-          coefficients_(coefficients),
-          threads_(threads),
-          latitudes_(Nodes(kLatitudes)),
-          longitudes_(Nodes(kLongitudes)) {}
-
-    DayMap Map(int map) {
-        const F107Choice& choice = day_.maps[static_cast<std::size_t>(map)];
-        const ModelTime at = MapMoment(day_.date, map, interval_);
-        DayMap result;
-        result.f107 = choice.value;
-        result.effective = choice.effective.has_value();
-        if (choice.VariesWithPlace()) {
-            // The form's value at a node depends on the row and, through the field, the date.
-            const NodeF107Key key{choice.effective->lookup.row, choice.effective->date.Days()};
-            if (nodeF107Key_ != key) {
-                nodeF107_ = NodeF107(choice, latitudes_, longitudes_, threads_);
-                nodeF107Key_ = key;
-            }
-            result.nodeF107 = &nodeF107_;
-            result.tec = PointByPointMap(coefficients_, latitudes_, longitudes_, at.month, at.day,
-                                         at.ut, nodeF107_, threads_);
-            return result;
-        }
-        const GridKey key{at.month, at.day, choice.value};
-        if (!grid_ || gridKey_ != key) {
-            grid_.emplace(coefficients_, latitudes_, longitudes_, at.month, at.day, choice.value);
-            gridKey_ = key;
-        }
-        result.tec = grid_->EvaluateAt(at.ut, threads_);
-        return result;
-    }
-
-    const std::vector<float>& Latitudes() const { return latitudes_; }
-    const std::vector<float>& Longitudes() const { return longitudes_; }
-
-private:
-    struct GridKey {
-        int32_t month = 0, day = 0;
-        float f107 = 0;
-        bool operator==(const GridKey&) const = default;
-    };
-    struct NodeF107Key {
-        std::size_t row = 0;
-        std::chrono::sys_days date;
-        bool operator==(const NodeF107Key&) const = default;
-    };
-
-    const IonexDay& day_;
-    int interval_;
-    const CoefficientSet& coefficients_;
-    unsigned threads_;
-    std::vector<float> latitudes_, longitudes_;
-    std::optional<TecGridEvaluator> grid_;
-    GridKey gridKey_;
-    std::vector<float> nodeF107_;
-    std::optional<NodeF107Key> nodeF107Key_;
-};
-
-// The one-sigma uncertainty of every node of a map (model/tec_uncertainty.h), with the smaller
-// floor of an effective F10.7.
-std::vector<long double> SigmaMap(const DayMap& map) {
-    const std::size_t columns = kLongitudes.NodeCount();
-    std::vector<long double> sigma(map.tec.size());
-    for (std::size_t i = 0; i < map.tec.size(); ++i)
-        sigma[i] = TecSigma(map.tec[i], map.F107At(i), kLatitudes.Node(i / columns), map.effective);
-    return sigma;
-}
-
-// Returns the largest value of the day's maps.
-long double WriteIonexDay(const IonexDay& day, int interval, bool rms,
-                          const CoefficientSet& coefficients, unsigned threads, Progress& progress,
-                          std::size_t mapsBefore, std::size_t allMaps) {
-    const IonexHeader header = Header(day.date, day.maps, interval, rms);
-    AtomicOutputFile out(day.output);
-    DayMaps maps(day, interval, coefficients, threads);
-    out.Stream() << IonexHeaderText(header);
-    long double largest = 0;
-    std::vector<std::vector<long double>> sigmaMaps;
-    for (int map = 0; map < header.mapCount; ++map) {
-        const DayMap dayMap = maps.Map(map);
-        const std::vector<long double>& tec = dayMap.tec;
-        out.Stream() << IonexMapText(header, map, tec, threads);
-        for (const long double value : tec) largest = std::max(largest, value);
-        if (rms) sigmaMaps.push_back(SigmaMap(dayMap));
-        progress.Update(mapsBefore + static_cast<std::size_t>(map + 1), allMaps);
-    }
-    // RMS maps follow all the TEC maps, as the format has them.
-    for (std::size_t map = 0; map < sigmaMaps.size(); ++map)
-        out.Stream() << IonexRmsMapText(header, static_cast<int>(map), sigmaMaps[map], threads);
-    out.Stream() << IonexEndText();
-    out.Commit();
-    return largest;
-}
-
-// DIR/2026-03-21_1200.png; the last map of the day is _2400.
-std::string PictureName(const std::string& folder, const CalendarDate& date, int seconds) {
-    char time[16];
-    std::snprintf(time, sizeof time, "_%02d%02d", seconds / 3600, seconds / 60 % 60);
-    return (std::filesystem::path(folder) / (date.Text() + time + ".png")).string();
-}
-
-// The pictures of every map of the run, on the scale `style` gives them (its range covers
-// `largest`, the largest TEC of all the maps, unless it is fixed).
-void DrawDayPictures(const IonexOptions& options, const IonexDay& day, int interval,
-                     const CoefficientSet& coefficients, unsigned threads,
-                     const MapPicture& style) {
-    DayMaps maps(day, interval, coefficients, threads);
-    for (int map = 0; map <= kSecondsPerDay / interval; ++map) {
-        const ModelTime at = MapMoment(day.date, map, interval);
-        const std::vector<long double> tec = maps.Map(map).tec;
-        MapPicture picture = style;
-        picture.title = MapTitle(*at.date, at.ut, day.maps[static_cast<std::size_t>(map)]);
-        picture.latitudes.assign(maps.Latitudes().begin(), maps.Latitudes().end());
-        picture.longitudes.assign(maps.Longitudes().begin(), maps.Longitudes().end());
-        picture.tec.assign(tec.begin(), tec.end());
-        AtomicOutputFile out(PictureName(*options.pngDir, day.date, map * interval));
-        out.Stream() << MapPng(picture);
-        out.Commit();
-    }
-}
-
 void RunIonex(const IonexOptions& options) {
     const int interval = IntervalSeconds(options.interval);
     const unsigned threads = ThreadsOptionValue(options.threads);
@@ -463,20 +303,14 @@ void RunIonex(const IonexOptions& options) {
     // Every folder is there before the first file is written.
     if (options.outputDir) CreateOutputFolder("--output-dir", *options.outputDir);
     if (options.pngDir) CreateOutputFolder("--png-dir", *options.pngDir);
-    const std::size_t mapsPerDay = static_cast<std::size_t>(kSecondsPerDay / interval + 1);
-    long double largest = 0;
-    {
-        Progress progress(
-            days.size() > 1 ? "ionex, " + std::to_string(days.size()) + " days" : "ionex", "maps");
-        for (std::size_t i = 0; i < days.size(); ++i)
-            largest = std::max(
-                largest, WriteIonexDay(days[i], interval, !options.noRms, coefficients, threads,
-                                       progress, i * mapsPerDay, days.size() * mapsPerDay));
-    }
+    const IonexRun run{
+        days, interval, !options.noRms, coefficients, threads, [&](const IonexDay& day) {
+            return Header(day.date, day.maps, interval, !options.noRms);
+        }};
+    const long double largest = WriteIonexDays(run);
     if (!options.pngDir) return;
     style.rangeIncludes = {static_cast<double>(largest)};
-    for (const IonexDay& day : days)
-        DrawDayPictures(options, day, interval, coefficients, threads, style);
+    DrawIonexPictures(run, *options.pngDir, style);
 }
 
 }  // namespace

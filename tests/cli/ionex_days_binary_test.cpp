@@ -141,6 +141,34 @@ TEST(IonexDays, ConsecutiveFilesAgreeAtTheirSharedMidnight) {
     }
 }
 
+// Effective values from the 10th of a month on: the model's inputs in the DESCRIPTION take two
+// lines where one would pass the record's 60 columns (the file was refused before); up to the 9th
+// the line stays as it was.
+TEST(IonexDays, EffectiveValuesOfLaterDaysFitTheDescription) {
+    const TemporaryDirectory directory;
+    test::WriteText(directory / "modip.csv", kModipValues);
+    const ProgramRun run =
+        RunIn(directory,
+              {"ionex", "--from", "2020-01-09", "--to", "2020-01-10", "--effective-f107",
+               "modip.csv", "--persist", "--coefficients", kCoefficients, "--output-dir", "days"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const auto description = [&](const char* name) {
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(ReadText(directory / "days" / name)))
+            if (line.size() == 80 && line.substr(60) == "DESCRIPTION         ")
+                lines.push_back(line.substr(0, line.find_last_not_of(' ', 59) + 1));
+        return lines;
+    };
+    const std::vector<std::string> ninth = description("orvg0090.20i");
+    const std::vector<std::string> tenth = description("orvg0100.20i");
+    ASSERT_EQ(ninth.size(), 8u);
+    EXPECT_EQ(ninth[2], "Model inputs: F10.7 effective (see COMMENT), month 1, day 9,");
+    ASSERT_EQ(tenth.size(), 9u);
+    EXPECT_EQ(tenth[2], "Model inputs: F10.7 effective (see COMMENT),");
+    EXPECT_EQ(tenth[3], "month 1, day 10,");
+    EXPECT_EQ(tenth[4], ninth[3]);
+}
+
 // Every file name in the help's examples is one that GNSS tools take: the short IONEX name of the
 // example's day, ending in .YYi.
 TEST(IonexDays, HelpExamplesNameFilesAsReadersTakeThem) {

@@ -56,16 +56,12 @@ std::vector<std::string> ChildEnvironment(std::vector<std::string> overrides) {
     return entries;
 }
 
-}  // namespace
-
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workingDirectory, const std::string& input,
-                      const std::string& standardOutput, std::chrono::seconds timeLimit,
-                      const std::vector<std::string>& environment) {
-    // Standard streams go through files: no pipe can fill up and block either side.
-    TemporaryDirectory streams;
+// Starts the program with its standard streams on the files of `streams`; returns its id.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
+            const std::filesystem::path& workingDirectory, const std::string& input,
+            const std::string& out, const TemporaryDirectory& streams,
+            const std::vector<std::string>& environment) {
     const std::string in = (streams / "in").string(), err = (streams / "err").string();
-    const std::string out = standardOutput.empty() ? (streams / "out").string() : standardOutput;
     WriteBytes(in, std::vector<unsigned char>(input.begin(), input.end()));
 
     posix_spawn_file_actions_t actions;
@@ -91,12 +87,49 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + program);
+    return pid;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingDirectory, const std::string& input,
+                      const std::string& standardOutput, std::chrono::seconds timeLimit,
+                      const std::vector<std::string>& environment) {
+    // Standard streams go through files: no pipe can fill up and block either side.
+    TemporaryDirectory streams;
+    const std::string out = standardOutput.empty() ? (streams / "out").string() : standardOutput;
+    const pid_t pid = Spawn(program, arguments, workingDirectory, input, out, streams, environment);
     int status = 0;
     ProgramRun run;
     run.timedOut = WaitFor(pid, status, timeLimit);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (standardOutput.empty()) run.out = ReadFile(out);
-    run.err = ReadFile(err);
+    run.err = ReadFile(streams / "err");
+    return run;
+}
+
+ProgramRun RunProgramWatched(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::filesystem::path& workingDirectory,
+                             const std::function<void(pid_t)>& watch) {
+    TemporaryDirectory streams;
+    const std::string out = (streams / "out").string();
+    const pid_t pid = Spawn(program, arguments, workingDirectory, "", out, streams, {});
+    int status = 0;
+    for (;;) {
+        watch(pid);
+        // A program that has ended stays a zombie until waited for: it is watched until then.
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+            throw std::runtime_error("cannot wait for a program");
+        if (info.si_pid == pid) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("cannot wait for a program");
+    ProgramRun run;
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile(out);
+    run.err = ReadFile(streams / "err");
     return run;
 }
 

@@ -2,8 +2,11 @@
 // collects what it writes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,5 +29,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
                       const std::string& standardOutput = "",
                       std::chrono::seconds timeLimit = std::chrono::seconds::zero(),
                       const std::vector<std::string>& environment = {});
+
+// RunProgram with no input and no time limit, calling `watch` with the program's process id
+// about every millisecond from its start until it has ended.
+ProgramRun RunProgramWatched(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::filesystem::path& workingDirectory,
+                             const std::function<void(pid_t)>& watch);
 
 }  // namespace orvane::test
