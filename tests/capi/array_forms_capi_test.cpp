@@ -17,18 +17,15 @@
 #include <vector>
 
 #include "orvane/orvane.h"
+#include "tests/capi/capi_test_support.h"
 
 namespace orvane {
 namespace {
 
-const std::string kDataDir = ORVANE_TEST_DATA_DIR;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using capi_test::Bits;
+using capi_test::kDataDir;
 
-uint64_t Bits(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 uint64_t Bits(int64_t value) {
     return static_cast<uint64_t>(value);

@@ -29,28 +29,17 @@
 #include "platform/exceptions.h"
 #include "platform/float_store.h"
 #include "support/coefficient_fixture.h"
+#include "tests/capi/capi_test_support.h"
 #include "tests/model/golden_vectors.h"
 
 namespace orvane {
 namespace {
 
-const std::string kDataDir = ORVANE_TEST_DATA_DIR;
-const std::string kShippedFile = kDataDir + "/aio.bin";
-
-using Handle = std::unique_ptr<orvane_coefficients, decltype(&orvane_free)>;
-
-Handle Load(const std::string& path) {
-    orvane_error err;
-    Handle handle(orvane_load(path.c_str(), &err), &orvane_free);
-    EXPECT_NE(handle, nullptr) << err.message;
-    return handle;
-}
-
-uint64_t Bits(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+using capi_test::Bits;
+using capi_test::Handle;
+using capi_test::kDataDir;
+using capi_test::kShippedFile;
+using capi_test::Load;
 
 struct Point {
     double lat, lon, ut;

@@ -17,11 +17,13 @@
 #include "orvane/orvane.h"
 #include "platform/float_store.h"
 #include "support/coefficient_fixture.h"
+#include "tests/capi/capi_test_support.h"
 
 namespace orvane {
 namespace {
 
-const std::string kShippedFile = std::string(ORVANE_TEST_DATA_DIR) + "/aio.bin";
+using capi_test::Handle;
+using capi_test::kShippedFile;
 
 using Handle = std::unique_ptr<orvane_coefficients, decltype(&orvane_free)>;
 using Values = std::unique_ptr<orvane_effective_values, decltype(&orvane_effective_values_free)>;

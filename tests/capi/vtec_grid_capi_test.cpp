@@ -15,27 +15,17 @@
 
 #include "orvane/orvane.h"
 #include "support/coefficient_fixture.h"
+#include "tests/capi/capi_test_support.h"
 
 namespace orvane {
 namespace {
 
-const std::string kShippedFile = std::string(ORVANE_TEST_DATA_DIR) + "/aio.bin";
+using capi_test::Bits;
+using capi_test::Handle;
+using capi_test::kShippedFile;
+using capi_test::Load;
+
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-
-using Handle = std::unique_ptr<orvane_coefficients, decltype(&orvane_free)>;
-
-Handle Load(const std::string& path) {
-    orvane_error err;
-    Handle handle(orvane_load(path.c_str(), &err), &orvane_free);
-    EXPECT_NE(handle, nullptr) << err.message;
-    return handle;
-}
-
-uint64_t Bits(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // Latitudes by longitudes at each UT, for one month, day and F10.7.
 struct Grid {
