@@ -219,12 +219,11 @@ int orvane_effective_values_f107(const orvane_effective_values* values, size_t c
                                  int flags, double* f107, ptrdiff_t f107_stride, int* status,
                                  ptrdiff_t status_stride, unsigned threads, orvane_error* err) {
     using namespace orvane::capi;
-    std::vector<PointFailure> failures;
-    const int outcome = Guarded(err, ORVANE_ERROR_INPUT, [&] {
+    return GuardedPoints(err, ORVANE_ERROR_INPUT, [&]() -> std::vector<PointFailure> {
         RequirePointer(values, "values");
         if ((flags & ~ORVANE_EFFECTIVE_PERSIST) != 0)
             throw ApiError(ORVANE_ERROR_ARGUMENT, "flags may only be ORVANE_EFFECTIVE_PERSIST");
-        if (count == 0) return;
+        if (count == 0) return {};
         RequirePointer(year, "year");
         RequirePointer(month, "month");
         RequirePointer(day, "day");
@@ -239,12 +238,10 @@ int orvane_effective_values_f107(const orvane_effective_values* values, size_t c
                                   {lat_deg, lat_stride}, {lon_deg, lon_stride},
                                   {f107, f107_stride},   {status, status_stride}};
         const bool persist = (flags & ORVANE_EFFECTIVE_PERSIST) != 0;
-        failures = ComputePoints(
+        return ComputePoints(
             count, kPointsPerJob, threads, arrays.f107, arrays.status,
             [&](std::size_t i) { return EffectiveAt(values->values, arrays, i, persist); });
     });
-    if (outcome != ORVANE_OK) return outcome;
-    return FirstPointFailure(failures, err);
 }
 
 }  // extern "C"

@@ -78,10 +78,9 @@ int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count, cons
                      const double* f107, ptrdiff_t f107_stride, double* tec, ptrdiff_t tec_stride,
                      int* status, ptrdiff_t status_stride, unsigned threads, orvane_error* err) {
     using namespace orvane::capi;
-    std::vector<PointFailure> failures;
-    const int outcome = Guarded(err, ORVANE_ERROR_INPUT, [&] {
+    return GuardedPoints(err, ORVANE_ERROR_INPUT, [&]() -> std::vector<PointFailure> {
         RequirePointer(coefficients, "coefficients");
-        if (count == 0) return;
+        if (count == 0) return {};
         RequirePointer(lat_deg, "lat_deg");
         RequirePointer(lon_deg, "lon_deg");
         RequirePointer(ut_h, "ut_h");
@@ -94,13 +93,10 @@ int orvane_vtec_many(const orvane_coefficients* coefficients, size_t count, cons
                             {tec, tec_stride},     {status, status_stride}};
         if (const auto grid = GridOfPoints(count, a.lat, a.lon, a.ut, a.month, a.day, a.f107);
             grid && ComputeByGridEvaluator(coefficients->set, *grid, a.tec, a.status, threads))
-            return;
-        failures =
-            ComputeModelPoints(count, kVtecPointsPerJob, threads, coefficients->points, a.tec,
-                               a.status, [&](std::size_t i) { return LocatedInputsAt(a, i); });
+            return {};
+        return ComputeModelPoints(count, kVtecPointsPerJob, threads, coefficients->points, a.tec,
+                                  a.status, [&](std::size_t i) { return LocatedInputsAt(a, i); });
     });
-    if (outcome != ORVANE_OK) return outcome;
-    return FirstPointFailure(failures, err);
 }
 
 }  // extern "C"

@@ -167,11 +167,10 @@ int orvane_vtec_grid(const orvane_coefficients* coefficients, size_t lat_count,
                      const double* ut_h, ptrdiff_t ut_stride, int month, int day, double f107,
                      double* tec, int* status, unsigned threads, orvane_error* err) {
     using namespace orvane::capi;
-    std::vector<PointFailure> failures;
-    const int outcome = Guarded(err, ORVANE_ERROR_INPUT, [&] {
+    return GuardedPoints(err, ORVANE_ERROR_INPUT, [&]() -> std::vector<PointFailure> {
         RequirePointer(coefficients, "coefficients");
         const std::size_t count = GridPointCount(lat_count, lon_count, ut_count);
-        if (count == 0) return;
+        if (count == 0) return {};
         RequirePointer(lat_deg, "lat_deg");
         RequirePointer(lon_deg, "lon_deg");
         RequirePointer(ut_h, "ut_h");
@@ -191,13 +190,11 @@ int orvane_vtec_grid(const orvane_coefficients* coefficients, size_t lat_count,
                               f107};
         const Strided<double> out{tec, sizeof(double)};
         const Strided<int> codes{status, sizeof(int)};
-        if (ComputeByGridEvaluator(coefficients->set, grid, out, codes, threads)) return;
-        failures = ComputePoints(count, kVtecPointsPerJob, threads, out, codes, [&](std::size_t i) {
+        if (ComputeByGridEvaluator(coefficients->set, grid, out, codes, threads)) return {};
+        return ComputePoints(count, kVtecPointsPerJob, threads, out, codes, [&](std::size_t i) {
             return VerticalTecAtGridPoint(coefficients->set, grid, i);
         });
     });
-    if (outcome != ORVANE_OK) return outcome;
-    return FirstPointFailure(failures, err);
 }
 
 }  // extern "C"
