@@ -1,6 +1,5 @@
 #include "cli/place_f107_maps.h"
 
-#include "model/tec_grid.h"
 #include "model/tec_model.h"
 #include "platform/thread_pool.h"
 
@@ -41,20 +40,6 @@ std::vector<long double> PointByPointMap(const CoefficientSet& coefficients,
                         nodeF107.data() + first, tec.data() + first);
     });
     return tec;
-}
-
-std::vector<long double> MapAtChoice(const CoefficientSet& coefficients,
-                                     const std::vector<float>& latitudes,
-                                     const std::vector<float>& longitudes, int32_t month,
-                                     int32_t day, float ut, const F107Choice& choice,
-                                     unsigned threads) {
-    if (!choice.VariesWithPlace()) {
-        const TecGridEvaluator grid(coefficients, latitudes, longitudes, month, day, choice.value,
-                                    threads);
-        return grid.EvaluateAt(ut, threads);
-    }
-    return PointByPointMap(coefficients, latitudes, longitudes, month, day, ut,
-                           NodeF107(choice, latitudes, longitudes, threads), threads);
 }
 
 }  // namespace orvane::cli

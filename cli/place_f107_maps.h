@@ -34,12 +34,4 @@ std::vector<long double> PointByPointMap(const CoefficientSet& coefficients,
                                          int32_t day, float ut, const std::vector<float>& nodeF107,
                                          unsigned threads);
 
-// The map of one date and UT at the F10.7 of `choice`: the grid evaluator for one value, point
-// by point for values that depend on the place.
-std::vector<long double> MapAtChoice(const CoefficientSet& coefficients,
-                                     const std::vector<float>& latitudes,
-                                     const std::vector<float>& longitudes, int32_t month,
-                                     int32_t day, float ut, const F107Choice& choice,
-                                     unsigned threads);
-
 }  // namespace orvane::cli
